@@ -1,0 +1,159 @@
+#include "host/automation.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "host/app_host.h"
+#include "platform/controls.h"
+
+namespace fovea {
+
+using nlohmann::json;
+
+namespace {
+
+json Describe(Object& o, bool withChildren) {
+    json j;
+    j["name"] = o.name;
+    j["tag"] = o.tag;
+    j["shown"] = o.IsShown();
+    j["visible"] = o.IsVisible();
+    if (Text* t = o.Get<Text>())
+        j["text"] = t->Get();
+    else if (Text* inner = TextOf(o))
+        j["text"] = inner->Get();
+    else
+        j["text"] = nullptr;
+    Image* img = o.Get<Image>();
+    j["image"] = img && img->Get() ? json(img->Get()->path) : json(nullptr);
+    Button* b = o.Get<Button>();
+    j["interactable"] = b ? json(b->IsInteractable()) : json(nullptr);
+    if (auto* pb = o.Get<ProgressBar>())
+        j["value"] = pb->Value();
+    else if (auto* s = o.Get<Slider>())
+        j["value"] = s->Value();
+    else
+        j["value"] = nullptr;
+    Rect r = o.WorldRect();
+    j["rect"] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+    if (withChildren) {
+        json kids = json::array();
+        for (auto& c : o.Children()) kids.push_back(Describe(*c, true));
+        j["children"] = std::move(kids);
+    }
+    return j;
+}
+
+// Texts may hold bytes that are not UTF-8 (damaged content); replace them rather than fail.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string Error(const std::string& message) { return Dump(json{{"ok", false}, {"error", message}}); }
+
+}  // namespace
+
+AutomationDriver::AutomationDriver(AppHost& h) : host(h) {}
+
+Object* AutomationDriver::Resolve(Object& root, const std::string& target) {
+    if (target.empty()) return nullptr;
+    Object* at = &root;
+    size_t start = 0;
+    while (start <= target.size()) {
+        size_t slash = target.find('/', start);
+        std::string step = target.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (step.empty()) return nullptr;
+        at = at->FindDescendant(step);
+        if (!at) return nullptr;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return at;
+}
+
+std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
+    json cmd;
+    try {
+        cmd = json::parse(line);
+    } catch (const json::exception&) {
+        return Error("not a JSON object");
+    }
+    if (!cmd.is_object()) return Error("not a JSON object");
+    auto c = cmd.find("cmd");
+    if (c == cmd.end() || !c->is_string()) return Error("missing field: cmd");
+    const std::string name = c->get<std::string>();
+    World& world = host.GetWorld();
+    try {
+        auto target = [&]() -> Object* {
+            auto t = cmd.find("target");
+            if (t == cmd.end() || !t->is_string()) throw std::invalid_argument("missing field: target");
+            Object* o = Resolve(world.Root(), t->get<std::string>());
+            if (!o) throw std::invalid_argument("unknown target: " + t->get<std::string>());
+            return o;
+        };
+        if (name == "tree") return Dump(json{{"ok", true}, {"tree", Describe(world.Root(), true)}});
+        if (name == "get") return Dump(json{{"ok", true}, {"object", Describe(*target(), false)}});
+        if (name == "tap") {
+            Object* o = target();
+            TapResult r = world.Tap(*o);
+            world.ApplyPendingChanges();
+            if (r != TapResult::Done) return Error(std::string("cannot tap ") + o->name + ": " + TapResultText(r));
+            return Dump(json{{"ok", true}});
+        }
+        if (name == "advance") {
+            auto s = cmd.find("seconds");
+            if (s == cmd.end() || !s->is_number()) return Error("missing field: seconds");
+            double seconds = s->get<double>();
+            if (!std::isfinite(seconds) || seconds < 0 || seconds > 3600) return Error("seconds must lie in 0..3600");
+            // Frames of 1/60 s; the last one takes what is left.
+            const double frame = 1.0 / 60.0;
+            double left = seconds;
+            while (left > 1e-9) {
+                double step = left < frame ? left : frame;
+                host.Frame(static_cast<float>(step));
+                left -= step;
+            }
+            return Dump(json{{"ok", true}});
+        }
+        if (name == "prefs") {
+            json p = json::object();
+            for (auto& [k, v] : host.GetPrefs().All()) {
+                if (auto* i = std::get_if<int32_t>(&v))
+                    p[k] = *i;
+                else
+                    p[k] = std::get<std::string>(v);
+            }
+            return Dump(json{{"ok", true}, {"prefs", p}});
+        }
+        if (name == "log") {
+            json lines = json::array();
+            for (auto& l : host.GetLog().TakeNew())
+                lines.push_back({{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+            return Dump(json{{"ok", true}, {"lines", lines}});
+        }
+        if (name == "quit") {
+            quit = true;
+            return Dump(json{{"ok", true}});
+        }
+        if (extension) {
+            std::string reply = extension(name, &cmd);
+            if (!reply.empty()) return reply;
+        }
+        return Error("unknown command: " + name);
+    } catch (const std::invalid_argument& e) {
+        return Error(e.what());
+    } catch (const std::exception& e) {
+        return Error(std::string("failed: ") + e.what());
+    }
+}
+
+void AutomationDriver::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(in, line)) {
+        if (line.empty()) continue;
+        out << Handle(line, quit) << '\n';
+        out.flush();
+        if (host.QuitRequested()) break;
+    }
+}
+
+}  // namespace fovea

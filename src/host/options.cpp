@@ -1,0 +1,85 @@
+#include "host/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <cstring>
+
+namespace fovea {
+
+const char* UsageText() {
+    return "Usage: fovea [options]\n"
+           "Ophthalmology revision quiz.\n\n"
+           "  --help             show this text and exit\n"
+           "  --version          show the version and exit\n"
+           "  --prefs PATH       preferences file (default $XDG_DATA_HOME/fovea/prefs.sqlite3);\n"
+           "                     ':memory:' keeps progress in memory only\n"
+           "  --assets DIR       assets folder (default: the build's assets)\n"
+           "  --seed N           fix the random sequence, for reproducible runs\n"
+           "  --headless         no window and no sound device\n"
+           "  --automation       headless; JSON commands on stdin, one reply per line on stdout\n"
+           "  --check-content    check the question content and exit (non-zero when invalid)\n"
+           "  --dump-bank        print every question record of the bank as JSON lines and exit\n"
+           "  --monkey EVENTS    headless random-input stress run (with --seed)\n";
+}
+
+namespace {
+bool ParseNumber(const char* s, long long& out) {
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s, &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+}  // namespace
+
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--automation") {
+            o.automation = o.headless = true;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+        } else if (a == "--dump-bank") {
+            o.dumpBank = true;
+        } else if (a == "--prefs") {
+            const char* v = value("PATH");
+            if (!v || !*v) return "--prefs needs a path";
+            o.prefsPath = v;
+            o.memoryPrefs = o.prefsPath == ":memory:";
+        } else if (a == "--assets") {
+            const char* v = value("DIR");
+            if (!v || !*v) return "--assets needs a folder";
+            o.assetsDir = v;
+        } else if (a == "--seed") {
+            long long n;
+            if (!ParseNumber(value("N"), n) || n < 0) return "--seed needs a non-negative number";
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--monkey") {
+            long long n;
+            if (!ParseNumber(value("EVENTS"), n) || n < 0) return "--monkey needs a number of events";
+            o.monkeyEvents = static_cast<long>(n);
+            o.headless = true;
+        } else if (a == "--screenshots") {
+            const char* v = value("DIR");
+            if (!v || !*v) return "--screenshots needs a folder";
+            o.screenshotDir = v;
+        } else {
+            return "unknown option: " + a;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace fovea

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fovea {
+
+struct Options {
+    std::string prefsPath;   // empty: the default location
+    std::string assetsDir;   // empty: the build's assets
+    std::optional<uint64_t> seed;
+    bool headless = false;
+    bool automation = false;
+    bool checkContent = false;
+    bool dumpBank = false;
+    bool help = false;
+    bool version = false;
+    bool memoryPrefs = false;  // --prefs :memory:
+    std::optional<long> monkeyEvents;
+    std::string screenshotDir;
+};
+
+// Parses the command line; on a bad argument returns the message to print.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& out);
+const char* UsageText();
+
+}  // namespace fovea

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "host/options.h"
+
+namespace fovea {
+
+// Runs the app as the options ask: checks, automation, monkey, headless or in a window.
+int Run(const Options& options);
+
+// Set by the window front end when it is linked in: runs the app in a window.
+using WindowRunner = int (*)(const Options& options);
+extern WindowRunner gWindowRunner;
+
+}  // namespace fovea

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/resources.h"
+
+namespace fovea {
+
+enum class TextAlign { Left, Centre, Right };
+enum class VerticalAlign { Top, Middle, Bottom };
+
+// A UTF-8 text label. The front end wraps at word boundaries and shrinks the size (down to
+// minFontSize) until the text fits the object's rect.
+class Text : public Component {
+public:
+    explicit Text(std::string value = {}) : text(std::move(value)) {}
+    const std::string& Get() const { return text; }
+    void Set(const std::string& value);
+    bool IsEmpty() const { return text.empty(); }
+
+    float fontSize = 48;
+    float minFontSize = 28;
+    bool bold = false;
+    bool wrap = true;
+    TextAlign align = TextAlign::Centre;
+    VerticalAlign verticalAlign = VerticalAlign::Middle;
+    Color color{0x17, 0x21, 0x2B, 255};
+
+private:
+    std::string text;
+};
+
+enum class ImageFit { Stretch, Contain, NineSlice };
+
+// Shows an image resource. Handles are compared by identity: a control "shows" a path when
+// its image is the handle loaded from that path.
+class Image : public Component {
+public:
+    explicit Image(ImageRef ref = nullptr) : image(ref) {}
+    ImageRef Get() const { return image; }
+    void Set(ImageRef ref);
+
+    ImageFit fit = ImageFit::Stretch;
+    float sliceBorder = 64;        // source pixels kept unstretched at each edge (NineSlice)
+    float sliceScale = 0.5f;       // canvas pixels per source pixel for the border
+    Color tint{255, 255, 255, 255};
+
+private:
+    ImageRef image = nullptr;
+};
+
+// A solid rounded rectangle drawn behind the object's other parts (cards, bars, overlays).
+class Fill : public Component {
+public:
+    Fill() = default;
+    Fill(Color c, float radius = 0) : color(c), cornerRadius(radius) {}
+    Color color{255, 255, 255, 255};
+    float cornerRadius = 0;
+};
+
+class Button : public Component {
+public:
+    void AddListener(std::function<void()> listener) { onClick.push_back(std::move(listener)); }
+    void SetInteractable(bool value);
+    bool IsInteractable() const { return interactable; }
+    void Click();  // runs the listeners in order
+
+private:
+    std::vector<std::function<void()>> onClick;
+    bool interactable = true;
+};
+
+class ProgressBar : public Component {
+public:
+    float Value() const { return value; }
+    void SetValue(float v);  // clamped to 0..1
+    Color trackColor{0xDC, 0xEE, 0xF7, 255};
+    Color fillColor{0x0B, 0x6E, 0x99, 255};
+
+private:
+    float value = 0;
+};
+
+class Slider : public Component {
+public:
+    float Value() const { return value; }
+    void SetValue(float v);  // clamped to 0..1; listeners run when the value changes
+    void AddListener(std::function<void(float)> listener) { onValueChanged.push_back(std::move(listener)); }
+
+private:
+    std::vector<std::function<void(float)>> onValueChanged;
+    float value = 0;
+};
+
+// Pans its children by `offset` and clips them to its rect. The front end drags it and
+// clamps the offset to the content's extent.
+class ScrollView : public Component {
+public:
+    bool enabled = true;
+    bool vertical = true;
+    bool horizontal = false;
+    Vec2 offset;
+    Vec2 ContentExtent() const;  // size of the children's bounding box, from the view's top-left
+    void ClampOffset();
+    void ScrollBy(Vec2 delta);   // positive y moves the content up
+};
+
+// A sound source: clips played on it mix over whatever is playing.
+class AudioSource : public Component {
+public:
+    float volume = 1.0f;
+};
+
+// Text of a screen object: the first text label inside it (itself first).
+Text* TextOf(Object& o);
+const std::string& TextValue(Object& o);
+void SetTextOf(Object& o, const std::string& value);
+
+}  // namespace fovea

@@ -1,0 +1,68 @@
+#include "platform/resources.h"
+
+#include <sys/stat.h>
+
+#include "platform/log.h"
+
+namespace fovea {
+
+namespace {
+bool IsRegularFile(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+const char* const kImageExtensions[] = {".png", ".jpg", ".svg", nullptr};
+const char* const kSoundExtensions[] = {".wav", ".ogg", nullptr};
+}  // namespace
+
+Resources::Resources(std::string assetsDir, Log& logRef) : dir(std::move(assetsDir)), log(logRef) {}
+
+bool Resources::IsSafePath(const std::string& path) {
+    if (path.empty()) return false;
+    if (path.front() == '/') return false;
+    if (path.find("..") != std::string::npos) return false;
+    if (path.find('\\') != std::string::npos) return false;
+    if (path.find('\0') != std::string::npos) return false;
+    return true;
+}
+
+std::string Resources::Find(const std::string& path, const char* const* extensions) const {
+    for (auto* ext = extensions; *ext; ++ext) {
+        std::string file = dir + "/" + path + *ext;
+        if (IsRegularFile(file)) return file;
+    }
+    return {};
+}
+
+ImageRef Resources::LoadImage(const std::string& path) {
+    if (!IsSafePath(path)) {
+        log.Error("Refused resource path outside the assets folder: " + path);
+        return nullptr;
+    }
+    auto it = images.find(path);
+    if (it != images.end()) return it->second.get();
+    std::string file = Find(path, kImageExtensions);
+    auto& slot = images[path];
+    if (!file.empty()) slot = std::make_unique<ImageResource>(ImageResource{path, file});
+    return slot.get();
+}
+
+SoundRef Resources::LoadSound(const std::string& path) {
+    if (!IsSafePath(path)) {
+        log.Error("Refused resource path outside the assets folder: " + path);
+        return nullptr;
+    }
+    auto it = sounds.find(path);
+    if (it != sounds.end()) return it->second.get();
+    std::string file = Find(path, kSoundExtensions);
+    auto& slot = sounds[path];
+    if (!file.empty()) slot = std::make_unique<SoundResource>(SoundResource{path, file});
+    return slot.get();
+}
+
+std::string Resources::FileOf(const std::string& relativeFile) const {
+    if (!IsSafePath(relativeFile)) return {};
+    return dir + "/" + relativeFile;
+}
+
+}  // namespace fovea

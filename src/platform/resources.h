@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace fovea {
+
+class Log;
+
+// A resource found in the assets folder. Decoding is the front end's business and happens on
+// first draw; the handle only names the file.
+struct ImageResource {
+    std::string path;  // resource path, without extension
+    std::string file;  // file on disk
+};
+struct SoundResource {
+    std::string path;
+    std::string file;
+};
+using ImageRef = const ImageResource*;
+using SoundRef = const SoundResource*;
+
+// Loads images and sounds by resource path (no extension) relative to the assets folder.
+// The same path always gives the same handle; a missing file gives none, silently; a path that
+// tries to leave the folder gives none and one error line.
+class Resources {
+public:
+    Resources(std::string assetsDir, Log& log);
+    ImageRef LoadImage(const std::string& path);
+    SoundRef LoadSound(const std::string& path);
+    const std::string& AssetsDir() const { return dir; }
+    // Full file of a non-image, non-sound asset (content files, fonts); empty if the path is unsafe.
+    std::string FileOf(const std::string& relativeFile) const;
+
+    static bool IsSafePath(const std::string& path);
+
+private:
+    std::string Find(const std::string& path, const char* const* extensions) const;
+    std::string dir;
+    Log& log;
+    std::map<std::string, std::unique_ptr<ImageResource>> images;  // null entry: known missing
+    std::map<std::string, std::unique_ptr<SoundResource>> sounds;
+};
+
+}  // namespace fovea

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/resources.h"
+
+namespace fovea {
+
+class Log;
+
+// Sound playback. The headless one only remembers what was played.
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual void PlayOneShot(SoundRef clip, float volume) = 0;
+    virtual bool Available() const { return false; }
+};
+
+class SilentAudio : public Audio {
+public:
+    struct Played {
+        std::string path;
+        float volume;
+    };
+    void PlayOneShot(SoundRef clip, float volume) override {
+        played.push_back({clip ? clip->path : std::string(), volume});
+    }
+    std::vector<Played> played;
+};
+
+enum class Reachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+
+struct HttpResponse {
+    bool ok = false;  // false: no answer at all (refused, timed out, broken transfer)
+    long status = 0;
+    std::string body;
+};
+
+// The outside world the app may reach: links, quitting, the network.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual void OpenUrl(const std::string& url) = 0;
+    virtual void Quit() = 0;
+    virtual Reachability QueryReachability() = 0;
+    // Throws std::invalid_argument when the address cannot be made into an HTTP request.
+    virtual HttpResponse HttpGet(const std::string& url) = 0;
+};
+
+// Touch state for the current frame: up to two fingers are tracked.
+struct TouchState {
+    int count = 0;
+    Vec2 position[2];
+    Vec2 delta[2];  // movement since the previous frame
+};
+
+}  // namespace fovea

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/scheduler.h"
+#include "platform/services.h"
+
+namespace fovea {
+
+class Button;
+
+enum class TapResult { Done, NotVisible, NoButton, NotInteractable, Covered };
+const char* TapResultText(TapResult r);
+
+// One running app: the screen tree and the services its behaviours use. Behaviours and the
+// app's static services reach it through World::Current(); tests build one per case.
+class World {
+public:
+    World(Log& log, Prefs& prefs, Resources& resources, Random& random, Audio& audio, Platform& platform);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    Object& Root() { return *root; }
+    Log& log;
+    Prefs& prefs;
+    Resources& resources;
+    Random& random;
+    Audio& audio;
+    Platform& platform;
+    Scheduler scheduler;
+    TouchState touch;
+
+    // The interface's current selection: the object whose tap is being handled.
+    Object* currentSelection = nullptr;
+    void ClearSelection() { currentSelection = nullptr; }
+
+    // Brings every object under the root to life: OnCreate in tree order, then OnStart.
+    void Activate();
+    // One frame: behaviours' OnFrame (visible objects), due delayed steps, then the tree changes
+    // of this frame (destroyed objects go, new behaviours are created and started).
+    void Frame(float seconds);
+    void ApplyPendingChanges();
+
+    // Taps as a user makes them.
+    TapResult Tap(Object& target);
+    TapResult TapAt(Vec2 point);
+    void Scroll(Vec2 point, Vec2 delta);
+    Object* TappableAt(Vec2 point);  // the topmost object that takes taps at the point
+    Object* FindWithTag(const std::string& tag);  // first visible object carrying the tag
+
+    // Changes since the last call: the front end redraws only when something changed.
+    bool TakeDirty() {
+        bool d = dirty;
+        dirty = false;
+        return d;
+    }
+    void MarkDirty() { dirty = true; }
+    bool quitRequested = false;
+
+    // Static state of the app's services that must not outlive this world (run in reverse order).
+    void AtTeardown(std::function<void()> step) { teardown.push_back(std::move(step)); }
+
+private:
+    void CreateAndStart(Object& o);
+    void Destroy(Object& o);
+    std::unique_ptr<Object> root;
+    bool dirty = true;
+    World* previous = nullptr;
+    std::vector<std::function<void()>> teardown;
+};
+
+}  // namespace fovea

@@ -1,0 +1,29 @@
+#include "scene/scene.h"
+
+#include "content/question_pool.h"
+#include "platform/world.h"
+#include "state/game_manager.h"
+
+namespace fovea {
+
+namespace {
+// The long-lived controllers, in the order they must register: the progress record before the
+// game manager, whose creation loads every category's level into it.
+void BuildControllers(Object& root) {
+    auto& controllers = root.CreateChild("Controllers");
+    controllers.keepAcrossScreens = true;
+    controllers.CreateChild("CategoryLevelProgress").Add<CategoryLevelProgress>();
+    controllers.CreateChild("GameManager").Add<GameManager>();
+    controllers.CreateChild("QuestionPool").Add<QuestionPool>();
+    for (const char* name : {"CirclyLevelIndicator", "PopUpBoxes", "NetworkCheck", "QuestionDisplayer",
+                             "LevelProgress", "GameAudioSource"})
+        controllers.CreateChild(name);
+}
+}  // namespace
+
+void BuildScene(World& world) {
+    Object& root = world.Root();
+    BuildControllers(root);
+}
+
+}  // namespace fovea

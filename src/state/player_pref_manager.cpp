@@ -1,0 +1,67 @@
+#include "state/player_pref_manager.h"
+
+#include "platform/world.h"
+#include "state/categories.h"
+#include "state/game_manager.h"
+
+namespace fovea {
+
+int32_t PlayerPrefManager::GetLevel(Category c) {
+    auto& w = World::Current();
+    const std::string key = ProgressKey(c);
+    if (!w.prefs.HasKey(key)) return 1;
+    if (c == Category::Basics) w.log.Info("loading basics");
+    int32_t v = w.prefs.GetInt(key, 1);
+    if (v < 1 || v > 6) {
+        int32_t nearest = v < 1 ? 1 : 6;
+        w.log.Error("Stored progress " + key + " = " + std::to_string(v) + " is out of range; using " +
+                    std::to_string(nearest));
+        return nearest;
+    }
+    return v;
+}
+
+void PlayerPrefManager::SetLevel(Category c) {
+    auto* clp = CategoryLevelProgress::CLP;
+    if (!clp || !IsCategory(c)) return;
+    World::Current().prefs.SetInt(ProgressKey(c), clp->LevelOf(c));
+}
+
+void PlayerPrefManager::SaveAllCategoryLevels() {
+    for (const auto& row : CategoryTable()) SetLevel(row.category);
+}
+
+void PlayerPrefManager::DeleteLevelProgressPrefs() {
+    // This order (Cornea before Conjunctiva) is the one the deletion has always used.
+    static const char* const keys[] = {
+        "BasicsLVL",          "Basics2LVL",           "LacrimalLVL",        "OrbitLVL",
+        "CorneaLVL",          "ConjunctivaLVL",       "EpiscleraLVL",       "LensLVL",
+        "GlaucomaLVL",        "UveitisLVL",           "OcularTumorsLVL",    "RetinalVascularLVL",
+        "AcquiredMacularLVL", "HereditaryFundusLVL",  "RetinalDetachmentLVL", "StrabismusLVL",
+        "NeuroLVL",           "MedicationLVL",        "TraumaLVL"};
+    auto& prefs = World::Current().prefs;
+    for (const char* key : keys)
+        if (prefs.HasKey(key)) prefs.DeleteKey(key);
+}
+
+void PlayerPrefManager::ShowPlayerPrefs() {
+    auto& w = World::Current();
+    for (const char* key : {"BasicsLVL", "Basics2LVL"}) {
+        if (w.prefs.HasKey(key))
+            w.log.Info(std::string(key) + " = " + std::to_string(w.prefs.GetInt(key)));
+        else
+            w.log.Info(std::string(key) + " is not set.");
+    }
+}
+
+int32_t PlayerPrefManager::GetConsent() {
+    auto& prefs = World::Current().prefs;
+    if (!prefs.HasKey("result_gdpr_sdk")) return 0;
+    return prefs.GetInt("result_gdpr_sdk", 0);
+}
+
+void PlayerPrefManager::MarkFavoriteEntry(const std::string& name) { World::Current().prefs.SetString(name, name); }
+
+void PlayerPrefManager::UnmarkFavoriteEntry(const std::string& name) { World::Current().prefs.DeleteKey(name); }
+
+}  // namespace fovea

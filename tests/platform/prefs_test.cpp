@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace fovea {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PrefsFile : ::testing::Test {
+    PrefsFile() {
+        char pattern[] = "/tmp/fovea-prefs-XXXXXX";
+        dir = mkdtemp(pattern);
+        path = dir + "/prefs.sqlite3";
+        log.echoToStderr = false;
+    }
+    ~PrefsFile() override { fs::remove_all(dir); }
+    std::vector<std::string> Aside() const {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
+        return out;
+    }
+    std::string dir, path;
+    Log log;
+};
+
+TEST_F(PrefsFile, EntriesKeepTheirTypesAcrossAReopen) {
+    {
+        auto p = OpenPrefs(path, log);
+        p->SetInt("BasicsLVL", 3);
+        p->SetString("bas11", "bas11");
+        p->SetString("it's; DROP TABLE prefs; --", "’ – ° μ");  // keys are bound, never spliced
+        p->SetInt("gone", 1);
+        p->DeleteKey("gone");
+        p->SetInt("BasicsLVL", 4);
+    }
+    auto p = OpenPrefs(path, log);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(p->GetInt("BasicsLVL"), 4);
+    EXPECT_EQ(p->GetString("bas11"), "bas11");
+    EXPECT_EQ(p->GetString("it's; DROP TABLE prefs; --"), "’ – ° μ");
+    EXPECT_FALSE(p->HasKey("gone"));
+    EXPECT_EQ(p->GetString("BasicsLVL", "none"), "none") << "an integer is not read as a string";
+    EXPECT_EQ(p->GetInt("bas11", -1), -1);
+    EXPECT_EQ(p->All().size(), 3u);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+}
+
+TEST_F(PrefsFile, ADamagedOrForeignFileIsKeptAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"random bytes", [](const std::string& p) { std::ofstream(p) << "this is not a database at all"; }},
+        {"a foreign schema",
+         [](const std::string& p) {
+             sqlite3* db;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE patients(id INTEGER); INSERT INTO patients VALUES(1);", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"a truncated database",
+         [this](const std::string& p) {
+             {
+                 auto good = OpenPrefs(p, log);
+                 for (int i = 0; i < 400; ++i) good->SetString("key" + std::to_string(i), std::string(200, 'x'));
+             }
+             // Fold the WAL in, then cut the file in half.
+             sqlite3* db;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             fs::resize_file(p, fs::file_size(p) / 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(path);
+        auto original = fs::file_size(path);
+        log.Clear();
+        auto p = OpenPrefs(path, log);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        auto aside = Aside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos);
+        EXPECT_NE(log.Lines()[0].text.find(aside[0]), std::string::npos);
+        EXPECT_EQ(fs::file_size(aside[0]), original) << "kept as it was";
+        p->SetInt("BasicsLVL", 2);
+        EXPECT_EQ(p->GetInt("BasicsLVL"), 2);
+        EXPECT_EQ(p->All().size(), 1u);
+    }
+}
+
+TEST_F(PrefsFile, AnUnusableLocationFallsBackToMemory) {
+    fs::create_directories(path);  // a directory where the file should be
+    auto p = OpenPrefs(path, log);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    p->SetInt("BasicsLVL", 2);
+    EXPECT_EQ(p->GetInt("BasicsLVL"), 2);
+    EXPECT_TRUE(fs::is_directory(path));
+
+    if (geteuid() != 0) {  // root writes through read-only modes
+        fs::remove_all(path);
+        { OpenPrefs(path, log)->SetInt("OrbitLVL", 3); }
+        fs::permissions(path, fs::perms::owner_read);
+        log.Clear();
+        auto ro = OpenPrefs(path, log);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        ro->SetInt("OrbitLVL", 5);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(OpenPrefs(path, log)->GetInt("OrbitLVL"), 3) << "nothing stored is overwritten";
+    }
+}
+
+}  // namespace
+}  // namespace fovea
