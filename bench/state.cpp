@@ -1,0 +1,102 @@
+// Durable preference writes, the state core's start-up, and reading the question content.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "content/bank.h"
+#include "content/question_pool.h"
+#include "platform/host_platform.h"
+#include "platform/world.h"
+#include "state/categories.h"
+#include "state/game_manager.h"
+
+namespace {
+
+using namespace fovea;
+
+double Percentile(const std::vector<double>& v, double p) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1))];
+}
+
+void AddPercentiles(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("p50", [](const std::vector<double>& v) { return Percentile(v, 0.50); })
+        ->ComputeStatistics("p99", [](const std::vector<double>& v) { return Percentile(v, 0.99); })
+        ->Repetitions(200)
+        ->Iterations(1)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+std::string TempDir() {
+    char pattern[] = "/tmp/fovea-bench-XXXXXX";
+    return mkdtemp(pattern);
+}
+
+// One acknowledged write: committed and synced to disk before the call returns.
+void BM_DurablePrefsWrite(benchmark::State& state) {
+    static std::string dir = TempDir();
+    static Log log;
+    log.echoToStderr = false;
+    static auto prefs = OpenPrefs(dir + "/prefs.sqlite3", log);
+    int i = 0;
+    for (auto _ : state) prefs->SetInt("BasicsLVL", 1 + (i++ % 6));
+}
+BENCHMARK(BM_DurablePrefsWrite)->Apply(AddPercentiles);
+
+struct Services {
+    Services() { log.echoToStderr = false; }
+    Log log;
+    MemoryPrefs prefs;
+    Resources resources{FOVEA_DEFAULT_ASSETS, log};
+    Random random{1};
+    SilentAudio audio;
+    HostPlatform platform{log};
+};
+
+// The state core coming up: the progress record registers, the game manager loads 19 levels.
+void BM_StateStartUp(benchmark::State& state) {
+    Services s;
+    for (int i = 0; i < 19; ++i) s.prefs.SetInt(CategoryTable()[i].progressKey, 1 + i % 6);
+    for (auto _ : state) {
+        World world(s.log, s.prefs, s.resources, s.random, s.audio, s.platform);
+        world.Root().CreateChild("CategoryLevelProgress").Add<CategoryLevelProgress>();
+        world.Root().CreateChild("GameManager").Add<GameManager>();
+        world.Activate();
+        benchmark::DoNotOptimize(CategoryLevelProgress::CLP->TraumaLVL);
+    }
+}
+BENCHMARK(BM_StateStartUp)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseAllContent(benchmark::State& state) {
+    for (auto _ : state) {
+        ContentBank bank;
+        auto error = bank.Load(std::string(FOVEA_DEFAULT_ASSETS) + "/content");
+        if (error) state.SkipWithError(error->c_str());
+        benchmark::DoNotOptimize(bank);
+    }
+}
+BENCHMARK(BM_ParseAllContent)->Unit(benchmark::kMillisecond);
+
+// The five builders a favourites run calls at set-up.
+void BM_FavouritesRunBuilders(benchmark::State& state) {
+    Services s;
+    World world(s.log, s.prefs, s.resources, s.random, s.audio, s.platform);
+    auto& pool = world.Root().CreateChild("QuestionPool").Add<QuestionPool>();
+    world.Activate();
+    if (!Bank().IsLoaded()) state.SkipWithError("content did not load");
+    for (auto _ : state) {
+        pool.availableQuestions.clear();
+        for (int level = 1; level <= 5; ++level) pool.CallBuilder(Category::Lens, level);
+        benchmark::DoNotOptimize(pool.availableQuestions.data());
+    }
+}
+BENCHMARK(BM_FavouritesRunBuilders)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
