@@ -173,19 +173,12 @@ TapResult World::Tap(Object& target) {
 }
 
 TapResult World::TapAt(Vec2 point) {
+    // The topmost object that takes taps there gets it; an opaque panel swallows it.
     Object* top = TappableAt(point);
-    if (!top) return TapResult::NoButton;
-    // Walk up from a covering panel part to the button it belongs to, if any.
-    Object* o = top;
-    while (o && !o->Get<Button>()) {
-        if (o->blocksTaps && o != top) break;
-        o = o->Parent();
-        if (o && o->blocksTaps && !o->Get<Button>()) return TapResult::NoButton;
-    }
-    if (!o || !o->Get<Button>()) return TapResult::NoButton;
-    Button* b = o->Get<Button>();
+    Button* b = top ? top->Get<Button>() : nullptr;
+    if (!b) return TapResult::NoButton;
     if (!b->IsInteractable()) return TapResult::NotInteractable;
-    currentSelection = o;
+    currentSelection = top;
     b->Click();
     MarkDirty();
     return TapResult::Done;
