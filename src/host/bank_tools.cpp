@@ -86,7 +86,8 @@ int DumpBank(AppHost& host, std::ostream& out, std::ostream& err) {
                 ordered_json line;
                 line["builder"] = builder;
                 line["position"] = ++position;
-                for (auto& [k, v] : Fields(*q).items()) line[k] = v;
+                const ordered_json fields = Fields(*q);
+                for (auto& [k, v] : fields.items()) line[k] = v;
                 out << line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
             }
         }

@@ -55,8 +55,11 @@ TEST_F(BankTest, EveryBuilderAppendsItsLevelInOrder) {
     const auto& first = pool->availableQuestions;
     const char* keys[] = {"bas11", "bas12", "bas18", "bas14", "bas19", "bas110"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(NameOf(*first[i]), keys[i]);
-    EXPECT_EQ(std::get<FillTheGapQuestion>(*first[4]).image->path, "Basics/FTG/eye/1");
-    EXPECT_EQ(std::get<FillTheGapQuestion>(*first[5]).image->path, "Basics/FTG/muscles/1");
+    for (int i : {4, 5}) {
+        ImageRef image = std::get<FillTheGapQuestion>(*first[i]).image;
+        ASSERT_NE(image, nullptr) << "the figure of " << keys[i] << " was not found";
+        EXPECT_EQ(image->path, i == 4 ? "Basics/FTG/eye/1" : "Basics/FTG/muscles/1");
+    }
     pool->CreateQuestionPoolBasicsLvl1();
     EXPECT_EQ(first.size(), 12u);
     EXPECT_NE(first[0].get(), first[6].get()) << "every build makes new records";

@@ -1,0 +1,181 @@
+#include "platform/sdl/layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fovea::sdl {
+
+Letterbox Letterbox::Fit(int w, int h) {
+    Letterbox lb;
+    lb.outputWidth = std::max(1, w);
+    lb.outputHeight = std::max(1, h);
+    lb.scale = std::min(static_cast<float>(lb.outputWidth) / kCanvasWidth,
+                        static_cast<float>(lb.outputHeight) / kCanvasHeight);
+    // Whole-pixel bars keep the canvas edges sharp.
+    lb.offsetX = std::floor((static_cast<float>(lb.outputWidth) - kCanvasWidth * lb.scale) / 2);
+    lb.offsetY = std::floor((static_cast<float>(lb.outputHeight) - kCanvasHeight * lb.scale) / 2);
+    return lb;
+}
+
+Vec2 Letterbox::ToCanvas(Vec2 p) const { return {(p.x - offsetX) / scale, (p.y - offsetY) / scale}; }
+
+Vec2 Letterbox::ToOutput(Vec2 p) const { return {offsetX + p.x * scale, offsetY + p.y * scale}; }
+
+Rect Letterbox::ToOutput(const Rect& r) const {
+    return {offsetX + r.x * scale, offsetY + r.y * scale, r.w * scale, r.h * scale};
+}
+
+Vec2 Letterbox::WindowToCanvas(Vec2 p, int windowW, int windowH) const {
+    float rx = windowW > 0 ? static_cast<float>(outputWidth) / static_cast<float>(windowW) : 1;
+    float ry = windowH > 0 ? static_cast<float>(outputHeight) / static_cast<float>(windowH) : 1;
+    return ToCanvas({p.x * rx, p.y * ry});
+}
+
+NineSliceGrid NineSlice(const Rect& dst, float srcW, float srcH, float border, float scale) {
+    NineSliceGrid g{};
+    float bx = std::clamp(border, 0.0f, srcW / 2);
+    float by = std::clamp(border, 0.0f, srcH / 2);
+    float dx = bx * scale, dy = by * scale;
+    // A button narrower than its two corners: the corners shrink alike and the middle vanishes.
+    if (2 * dx > dst.w) dx = dst.w / 2;
+    if (2 * dy > dst.h) dy = dst.h / 2;
+    g.srcX[0] = 0, g.srcX[1] = bx, g.srcX[2] = srcW - bx, g.srcX[3] = srcW;
+    g.srcY[0] = 0, g.srcY[1] = by, g.srcY[2] = srcH - by, g.srcY[3] = srcH;
+    g.dstX[0] = dst.x, g.dstX[1] = dst.x + dx, g.dstX[2] = dst.x + dst.w - dx, g.dstX[3] = dst.x + dst.w;
+    g.dstY[0] = dst.y, g.dstY[1] = dst.y + dy, g.dstY[2] = dst.y + dst.h - dy, g.dstY[3] = dst.y + dst.h;
+    return g;
+}
+
+SliderGeometry SliderLayout(const Rect& r) {
+    SliderGeometry s{};
+    // The knob is as tall as the control, so the whole control is its touch target.
+    s.knobRadius = std::max(1.0f, std::min(r.h / 2, r.w / 4));
+    s.trackHeight = std::max(2.0f, s.knobRadius * 0.4f);
+    s.trackLeft = r.x + s.knobRadius;
+    s.trackRight = r.x + r.w - s.knobRadius;
+    s.centreY = r.y + r.h / 2;
+    return s;
+}
+
+float SliderValueAt(const Rect& r, float x) {
+    SliderGeometry s = SliderLayout(r);
+    float span = s.trackRight - s.trackLeft;
+    if (span <= 0) return 0;
+    return std::clamp((x - s.trackLeft) / span, 0.0f, 1.0f);
+}
+
+float TextLayout::Width() const {
+    float w = 0;
+    for (auto& l : lines) w = std::max(w, l.width);
+    return w;
+}
+
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::vector<std::string_view> Paragraphs(std::string_view text) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        out.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+std::vector<std::string_view> Words(std::string_view p) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < p.size()) {
+        while (i < p.size() && IsSpace(p[i])) ++i;
+        size_t start = i;
+        while (i < p.size() && !IsSpace(p[i])) ++i;
+        if (i > start) out.push_back(p.substr(start, i - start));
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int px, const TextMetrics& m) {
+    std::vector<TextLine> lines;
+    for (std::string_view para : Paragraphs(text)) {
+        auto words = Words(para);
+        if (words.empty()) {
+            lines.push_back({});
+            continue;
+        }
+        TextLine current;
+        for (std::string_view word : words) {
+            if (current.text.empty()) {
+                current.text = std::string(word);
+                current.width = m.width(current.text, px);
+                continue;
+            }
+            std::string candidate = current.text + ' ' + std::string(word);
+            float w = m.width(candidate, px);
+            if (w <= maxWidth) {
+                current.text = std::move(candidate);
+                current.width = w;
+            } else {
+                lines.push_back(std::move(current));
+                current = {std::string(word), m.width(word, px)};
+            }
+        }
+        lines.push_back(std::move(current));
+    }
+    return lines;
+}
+
+namespace {
+TextLayout LayoutAt(std::string_view text, float boxW, float boxH, int px, bool wrap, const TextMetrics& m) {
+    TextLayout l;
+    l.pixelSize = px;
+    l.lineHeight = m.lineHeight(px);
+    if (wrap) {
+        l.lines = WrapWords(text, boxW, px, m);
+    } else {
+        for (std::string_view para : Paragraphs(text)) {
+            // One line per paragraph, its words joined by single spaces.
+            std::string joined;
+            for (std::string_view w : Words(para)) {
+                if (!joined.empty()) joined += ' ';
+                joined += w;
+            }
+            float w = joined.empty() ? 0 : m.width(joined, px);
+            l.lines.push_back({std::move(joined), w});
+        }
+    }
+    // Half a pixel of slack: sizes are measured in whole pixels.
+    l.fits = l.Width() <= boxW + 0.5f && l.Height() <= boxH + 0.5f;
+    return l;
+}
+}  // namespace
+
+TextLayout LayoutText(std::string_view text, float boxW, float boxH, int maxPx, int minPx, bool wrap,
+                      const TextMetrics& m) {
+    maxPx = std::max(1, maxPx);
+    minPx = std::clamp(minPx, 1, maxPx);
+    TextLayout best = LayoutAt(text, boxW, boxH, maxPx, wrap, m);
+    if (best.fits || minPx == maxPx) return best;
+    // Fitting only gets easier as the size drops: search for the largest size that fits.
+    int lo = minPx, hi = maxPx - 1;
+    TextLayout found;
+    bool any = false;
+    while (lo <= hi) {
+        int mid = lo + (hi - lo + 1) / 2;
+        TextLayout l = LayoutAt(text, boxW, boxH, mid, wrap, m);
+        if (l.fits) {
+            found = std::move(l);
+            any = true;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (any) return found;
+    return LayoutAt(text, boxW, boxH, minPx, wrap, m);
+}
+
+}  // namespace fovea::sdl

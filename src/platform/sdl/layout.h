@@ -1,0 +1,83 @@
+#pragma once
+
+// Geometry and text layout of the window front end. Nothing here touches SDL, so the rules can
+// be checked with made-up measurements.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace fovea::sdl {
+
+inline constexpr float kCanvasWidth = 1080;
+inline constexpr float kCanvasHeight = 1920;
+
+// The portrait canvas fitted into an output of any shape: uniformly scaled, centred, the rest
+// left as bars. Output pixels are the renderer's (high-DPI: more than the window's points).
+struct Letterbox {
+    float scale = 1;
+    float offsetX = 0;
+    float offsetY = 0;
+    int outputWidth = static_cast<int>(kCanvasWidth);
+    int outputHeight = static_cast<int>(kCanvasHeight);
+
+    static Letterbox Fit(int outputWidth, int outputHeight);
+    Vec2 ToCanvas(Vec2 output) const;
+    Vec2 ToOutput(Vec2 canvas) const;
+    Rect ToOutput(const Rect& canvas) const;
+    // A point in window coordinates (points) when the window is `windowW`×`windowH` points and
+    // the output is larger on high-DPI screens.
+    Vec2 WindowToCanvas(Vec2 window, int windowW, int windowH) const;
+};
+
+// Nine-slice: the four corners keep their source size times `scale`, the edges stretch along
+// one axis and the centre along both. Pieces are the cells between consecutive edges.
+struct NineSliceGrid {
+    float srcX[4], srcY[4];
+    float dstX[4], dstY[4];
+};
+// `border` is in source pixels, `scale` in destination pixels per source pixel. Borders larger
+// than half of either side are cut to half; so are destination borders that would overlap.
+NineSliceGrid NineSlice(const Rect& dst, float srcW, float srcH, float border, float scale);
+
+// Where a slider's knob travels: the track runs between the knob's centre at 0 and at 1.
+struct SliderGeometry {
+    float trackLeft, trackRight, centreY, knobRadius, trackHeight;
+};
+SliderGeometry SliderLayout(const Rect& r);
+float SliderValueAt(const Rect& r, float x);
+
+// Measures a run of UTF-8 text at a pixel size.
+struct TextMetrics {
+    std::function<float(std::string_view text, int pixelSize)> width;
+    std::function<float(int pixelSize)> lineHeight;
+};
+
+struct TextLine {
+    std::string text;
+    float width = 0;
+};
+
+struct TextLayout {
+    int pixelSize = 0;
+    float lineHeight = 0;
+    bool fits = false;  // every line within the width and all of them within the height
+    std::vector<TextLine> lines;
+    float Height() const { return lineHeight * static_cast<float>(lines.size()); }
+    float Width() const;
+};
+
+// Breaks text into lines at spaces (and at line feeds), never inside a word: a word wider than
+// the line stands on a line of its own.
+std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int pixelSize, const TextMetrics& m);
+
+// The largest pixel size from `maxPixels` down to `minPixels` at which the text fits the box;
+// if none does, the text is laid out at `minPixels` anyway (wrapped, overflowing). Without
+// `wrap` each paragraph stays on one line.
+TextLayout LayoutText(std::string_view text, float boxWidth, float boxHeight, int maxPixels, int minPixels,
+                      bool wrap, const TextMetrics& m);
+
+}  // namespace fovea::sdl

@@ -1,0 +1,510 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/log.h"
+#include "scene/style.h"
+
+namespace fovea::sdl {
+
+namespace {
+
+constexpr size_t kMaxOpenFonts = 24;
+constexpr uint64_t kKeepDraws = 3;   // textures survive this many draws without being drawn
+constexpr int kMaxImageSide = 2048;  // larger pictures are scaled down once, on decoding
+constexpr Color kBars{0x0E, 0x14, 0x1A, 255};
+
+std::vector<unsigned char> ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<unsigned char> ReadFirst(std::initializer_list<std::string> files) {
+    for (const auto& f : files) {
+        auto data = ReadFile(f);
+        if (!data.empty()) return data;
+    }
+    return {};
+}
+
+int Round(float v) { return static_cast<int>(std::lround(v)); }
+
+SDL_Rect Snap(const Rect& r) {
+    int x0 = Round(r.x), y0 = Round(r.y), x1 = Round(r.x + r.w), y1 = Round(r.y + r.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+bool InitDrawing(Log* log) {
+    static bool ok = [&] {
+        if (!TTF_WasInit() && TTF_Init() != 0) {
+            if (log) log->Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+            return false;
+        }
+        int want = IMG_INIT_PNG | IMG_INIT_JPG;
+        if ((IMG_Init(want) & want) != want && log)
+            log->Error(std::string("Image decoders missing: ") + IMG_GetError());
+        return true;
+    }();
+    return ok;
+}
+
+// ---- fonts ----
+
+Fonts::Fonts(const std::string& assetsDir, Log* log) {
+    const std::string system = "/usr/share/fonts/truetype/noto/";
+    regular = ReadFirst({assetsDir + "/fonts/NotoSans-Regular.ttf",
+                         std::string(FOVEA_SOURCE_DIR) + "/assets/fonts/NotoSans-Regular.ttf",
+                         system + "NotoSans-Regular.ttf"});
+    boldFace = ReadFirst({assetsDir + "/fonts/NotoSans-Bold.ttf",
+                          std::string(FOVEA_SOURCE_DIR) + "/assets/fonts/NotoSans-Bold.ttf", system + "NotoSans-Bold.ttf"});
+    if (boldFace.empty()) boldFace = regular;
+    if (regular.empty() && log) log->Error("No font found: texts are not drawn");
+}
+
+Fonts::~Fonts() {
+    for (auto& f : open) TTF_CloseFont(f.font);
+}
+
+TTF_Font* Fonts::At(int px, bool bold) {
+    px = std::clamp(px, 1, 1000);
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (it->px == px && it->bold == bold) {
+            open.splice(open.begin(), open, it);
+            return it->font;
+        }
+    }
+    auto& face = bold ? boldFace : regular;
+    if (face.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(face.data(), static_cast<int>(face.size()));
+    TTF_Font* font = TTF_OpenFontRW(rw, 1, px);
+    if (!font) return nullptr;
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    open.push_front({px, bold, font});
+    if (open.size() > kMaxOpenFonts) {
+        TTF_CloseFont(open.back().font);
+        open.pop_back();
+    }
+    return font;
+}
+
+TextMetrics Fonts::Metrics(bool bold) {
+    TextMetrics m;
+    m.width = [this, bold](std::string_view s, int px) -> float {
+        TTF_Font* f = At(px, bold);
+        if (!f) return static_cast<float>(s.size()) * static_cast<float>(px) * 0.5f;
+        int w = 0, h = 0;
+        std::string copy(s);
+        if (TTF_SizeUTF8(f, copy.c_str(), &w, &h) != 0) return 0;
+        return static_cast<float>(w);
+    };
+    m.lineHeight = [this, bold](int px) -> float {
+        TTF_Font* f = At(px, bold);
+        return f ? static_cast<float>(TTF_FontLineSkip(f)) : static_cast<float>(px) * 1.36f;
+    };
+    return m;
+}
+
+// ---- renderer ----
+
+Renderer::Renderer(SDL_Renderer* r, const std::string& assetsDir, Log* l) : sdl(r), log(l), fonts(assetsDir, l) {
+    UpdateOutputSize();
+}
+
+Renderer::~Renderer() { ReleaseAll(); }
+
+void Renderer::ReleaseAll() {
+    for (auto& [ref, e] : images)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    images.clear();
+    for (auto& [key, e] : texts)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    texts.clear();
+    for (auto& [r, t] : circles) SDL_DestroyTexture(t);
+    circles.clear();
+}
+
+void Renderer::UpdateOutputSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (w == box.outputWidth && h == box.outputHeight && drawCount > 0) return;
+    box = Letterbox::Fit(w, h);
+}
+
+void Renderer::Draw(Object& root) {
+    ++drawCount;
+    UpdateOutputSize();
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, kBars.r, kBars.g, kBars.b, 255);
+    SDL_RenderClear(sdl);
+    Clip canvas;
+    canvas.active = true;
+    canvas.rect = Snap(box.ToOutput(Rect{0, 0, kCanvasWidth, kCanvasHeight}));
+    SDL_RenderSetClipRect(sdl, &canvas.rect);
+    const Color bg = style::kBackground;
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(sdl, &canvas.rect);
+    DrawObject(root, {0, 0}, {1, 1}, canvas);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    Sweep();
+}
+
+void Renderer::DrawObject(Object& o, Vec2 origin, Vec2 unit, const Clip& clip) {
+    if (!o.IsShown()) return;
+    // The same geometry as Object::WorldRect, worked out once per object from the parent's space.
+    const Rect& lr = o.rect;
+    float baseW = lr.w * unit.x, baseH = lr.h * unit.y;
+    float w = baseW * o.scale.x, h = baseH * o.scale.y;
+    Rect world{origin.x + lr.x * unit.x + (baseW - w) / 2, origin.y + lr.y * unit.y + (baseH - h) / 2, w, h};
+    Rect out = box.ToOutput(world);
+    SDL_Rect snapped = Snap(out);
+    bool onScreen = snapped.w > 0 && snapped.h > 0 && Overlaps(snapped, clip.rect);
+
+    ScrollView* scroll = nullptr;
+    if (onScreen || !o.Children().empty()) {
+        const Fill* fill = nullptr;
+        for (auto& c : o.Components()) {
+            Component* comp = c.get();
+            if (!fill) fill = dynamic_cast<const Fill*>(comp);
+            if (!scroll) scroll = dynamic_cast<ScrollView*>(comp);
+        }
+        if (onScreen) {
+            if (fill) DrawFill(out, fill->color, fill->cornerRadius * box.scale);
+            for (auto& c : o.Components()) {
+                Component* comp = c.get();
+                if (auto* img = dynamic_cast<const Image*>(comp))
+                    DrawImage(*img, out);
+                else if (auto* bar = dynamic_cast<const ProgressBar*>(comp))
+                    DrawProgressBar(*bar, out);
+                else if (auto* slider = dynamic_cast<const Slider*>(comp))
+                    DrawSlider(*slider, out);
+            }
+            for (auto& c : o.Components())
+                if (auto* text = dynamic_cast<const Text*>(c.get())) DrawText(*text, out);
+        }
+    }
+    if (o.Children().empty()) return;
+
+    Vec2 childUnit{unit.x * o.scale.x, unit.y * o.scale.y};
+    Vec2 childOrigin{world.x, world.y};
+    Clip childClip = clip;
+    if (scroll) {
+        childOrigin.x -= scroll->offset.x * childUnit.x;
+        childOrigin.y -= scroll->offset.y * childUnit.y;
+        SDL_Rect inter;
+        if (!SDL_IntersectRect(&clip.rect, &snapped, &inter)) return;  // nothing of the content shows
+        childClip.rect = inter;
+        SDL_RenderSetClipRect(sdl, &childClip.rect);
+    }
+    for (auto& child : o.Children()) DrawObject(*child, childOrigin, childUnit, childClip);
+    if (scroll) SDL_RenderSetClipRect(sdl, &clip.rect);
+}
+
+SDL_Texture* Renderer::CircleTexture(int r) {
+    auto it = circles.find(r);
+    if (it != circles.end()) return it->second;
+    if (circles.size() > 64) {
+        for (auto& [k, t] : circles) SDL_DestroyTexture(t);
+        circles.clear();
+    }
+    int size = 2 * r;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, kSurfaceFormat);
+    if (!s) return nullptr;
+    SDL_LockSurface(s);
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    const int pitch = s->pitch / 4;
+    const float rr = static_cast<float>(r);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // Coverage from the distance of the pixel centre to the edge: a one-pixel soft rim.
+            float dx = static_cast<float>(x) + 0.5f - rr, dy = static_cast<float>(y) + 0.5f - rr;
+            float cover = std::clamp(rr - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            auto a = static_cast<uint32_t>(std::lround(cover * 255));
+            px[y * pitch + x] = (a << 24) | 0x00FFFFFFu;
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    circles[r] = t;
+    return t;
+}
+
+void Renderer::DrawRoundedRect(int x0, int y0, int x1, int y1, int r, Color c) {
+    if (x1 <= x0 || y1 <= y0 || c.a == 0) return;
+    r = std::min({r, (x1 - x0) / 2, (y1 - y0) / 2});
+    SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+    SDL_Texture* disc = r > 0 ? CircleTexture(r) : nullptr;
+    if (!disc) {
+        SDL_Rect all{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRect(sdl, &all);
+        return;
+    }
+    // Bands that do not overlap, so a translucent fill is even everywhere.
+    SDL_Rect bands[3] = {{x0 + r, y0, x1 - x0 - 2 * r, r},
+                         {x0, y0 + r, x1 - x0, y1 - y0 - 2 * r},
+                         {x0 + r, y1 - r, x1 - x0 - 2 * r, r}};
+    for (auto& b : bands)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(sdl, &b);
+    SDL_SetTextureColorMod(disc, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(disc, c.a);
+    SDL_Rect src[4] = {{0, 0, r, r}, {r, 0, r, r}, {0, r, r, r}, {r, r, r, r}};
+    SDL_Rect dst[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+    for (int i = 0; i < 4; ++i) SDL_RenderCopy(sdl, disc, &src[i], &dst[i]);
+}
+
+void Renderer::DrawFill(const Rect& out, Color c, float radius) {
+    SDL_Rect s = Snap(out);
+    DrawRoundedRect(s.x, s.y, s.x + s.w, s.y + s.h, Round(radius), c);
+}
+
+void Renderer::DrawCircle(float cx, float cy, float radius, Color c) {
+    int r = Round(radius);
+    if (r <= 0 || c.a == 0) return;
+    SDL_Texture* disc = CircleTexture(r);
+    if (!disc) return;
+    SDL_SetTextureColorMod(disc, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(disc, c.a);
+    SDL_Rect dst{Round(cx) - r, Round(cy) - r, 2 * r, 2 * r};
+    SDL_RenderCopy(sdl, disc, nullptr, &dst);
+}
+
+Renderer::ImageEntry* Renderer::ImageFor(ImageRef ref) {
+    auto it = images.find(ref);
+    if (it == images.end()) {
+        ImageEntry e;
+        SDL_Surface* loaded = IMG_Load(ref->file.c_str());
+        if (!loaded) {
+            if (log) log->Error("Cannot decode image " + ref->path + ": " + IMG_GetError());
+        } else {
+            SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, kSurfaceFormat, 0);
+            SDL_FreeSurface(loaded);
+            if (s && std::max(s->w, s->h) > kMaxImageSide) {
+                float k = static_cast<float>(kMaxImageSide) / static_cast<float>(std::max(s->w, s->h));
+                SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, Round(s->w * k)),
+                                                                    std::max(1, Round(s->h * k)), 32, kSurfaceFormat);
+                if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) {
+                    SDL_FreeSurface(s);
+                    s = small;
+                } else if (small) {
+                    SDL_FreeSurface(small);
+                }
+            }
+            if (s) {
+                e.texture = SDL_CreateTextureFromSurface(sdl, s);
+                e.w = s->w;
+                e.h = s->h;
+                SDL_FreeSurface(s);
+                if (e.texture) {
+                    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+                }
+            }
+        }
+        it = images.emplace(ref, e).first;
+    }
+    it->second.lastUsed = drawCount;
+    return &it->second;
+}
+
+void Renderer::DrawImage(const Image& image, const Rect& out) {
+    ImageRef ref = image.Get();
+    if (!ref || image.tint.a == 0) return;
+    ImageEntry* e = ImageFor(ref);
+    if (!e->texture || e->w <= 0 || e->h <= 0) return;
+    SDL_SetTextureColorMod(e->texture, image.tint.r, image.tint.g, image.tint.b);
+    SDL_SetTextureAlphaMod(e->texture, image.tint.a);
+    switch (image.fit) {
+        case ImageFit::Stretch: {
+            SDL_Rect d = Snap(out);
+            SDL_RenderCopy(sdl, e->texture, nullptr, &d);
+            break;
+        }
+        case ImageFit::Contain: {
+            float k = std::min(out.w / static_cast<float>(e->w), out.h / static_cast<float>(e->h));
+            float w = static_cast<float>(e->w) * k, h = static_cast<float>(e->h) * k;
+            SDL_Rect d = Snap({out.x + (out.w - w) / 2, out.y + (out.h - h) / 2, w, h});
+            SDL_RenderCopy(sdl, e->texture, nullptr, &d);
+            break;
+        }
+        case ImageFit::NineSlice: {
+            NineSliceGrid g = NineSlice(out, static_cast<float>(e->w), static_cast<float>(e->h), image.sliceBorder,
+                                        image.sliceScale * box.scale);
+            int dx[4], dy[4], sx[4], sy[4];
+            for (int i = 0; i < 4; ++i) {
+                dx[i] = Round(g.dstX[i]), dy[i] = Round(g.dstY[i]);
+                sx[i] = Round(g.srcX[i]), sy[i] = Round(g.srcY[i]);
+            }
+            for (int row = 0; row < 3; ++row) {
+                for (int col = 0; col < 3; ++col) {
+                    SDL_Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+                    SDL_Rect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+                    if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(sdl, e->texture, &s, &d);
+                }
+            }
+            break;
+        }
+    }
+}
+
+Renderer::TextEntry* Renderer::TextFor(const Text& text, const Rect& out) {
+    const int maxPx = std::max(1, Round(text.fontSize * box.scale));
+    const int minPx = std::max(1, Round(std::min(text.minFontSize, text.fontSize) * box.scale));
+    const int boxW = Round(out.w), boxH = Round(out.h);
+    const Color c = text.color;
+    std::string key;
+    key.reserve(text.Get().size() + 48);
+    key += text.Get();
+    key += '\x1f';
+    for (int v : {maxPx, minPx, boxW, boxH, int(text.bold), int(text.wrap), int(text.align), int(c.r), int(c.g),
+                  int(c.b), int(c.a)}) {
+        key += std::to_string(v);
+        key += ',';
+    }
+    auto it = texts.find(key);
+    if (it != texts.end()) {
+        it->second.lastUsed = drawCount;
+        return &it->second;
+    }
+
+    TextEntry e;
+    e.lastUsed = drawCount;
+    TextLayout layout = LayoutText(text.Get(), static_cast<float>(boxW), static_cast<float>(boxH), maxPx, minPx,
+                                   text.wrap, fonts.Metrics(text.bold));
+    TTF_Font* font = fonts.At(layout.pixelSize, text.bold);
+    int blockW = static_cast<int>(std::ceil(layout.Width()));
+    int lineH = static_cast<int>(std::lround(layout.lineHeight));
+    int blockH = lineH * static_cast<int>(layout.lines.size());
+    if (font && blockW > 0 && blockH > 0) {
+        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockW, blockH, 32, kSurfaceFormat);
+        if (block) {
+            SDL_FillRect(block, nullptr, 0);
+            SDL_Color fg{c.r, c.g, c.b, c.a};
+            int y = 0;
+            for (const TextLine& line : layout.lines) {
+                if (!line.text.empty()) {
+                    if (SDL_Surface* ls = TTF_RenderUTF8_Blended(font, line.text.c_str(), fg)) {
+                        int x = 0;
+                        if (text.align == TextAlign::Centre) x = (blockW - ls->w) / 2;
+                        if (text.align == TextAlign::Right) x = blockW - ls->w;
+                        // Copied, not blended: lines do not overlap and the block starts transparent.
+                        SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_NONE);
+                        SDL_Rect d{x, y, ls->w, ls->h};
+                        SDL_BlitSurface(ls, nullptr, block, &d);
+                        SDL_FreeSurface(ls);
+                    }
+                }
+                y += lineH;
+            }
+            e.texture = SDL_CreateTextureFromSurface(sdl, block);
+            e.w = blockW;
+            e.h = blockH;
+            SDL_FreeSurface(block);
+            if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    return &texts.emplace(std::move(key), e).first->second;
+}
+
+void Renderer::DrawText(const Text& text, const Rect& out) {
+    if (text.IsEmpty() || text.color.a == 0) return;
+    TextEntry* e = TextFor(text, out);
+    if (!e->texture) return;
+    float x = out.x, y = out.y;
+    if (text.align == TextAlign::Centre) x += (out.w - static_cast<float>(e->w)) / 2;
+    if (text.align == TextAlign::Right) x += out.w - static_cast<float>(e->w);
+    if (text.verticalAlign == VerticalAlign::Middle) y += (out.h - static_cast<float>(e->h)) / 2;
+    if (text.verticalAlign == VerticalAlign::Bottom) y += out.h - static_cast<float>(e->h);
+    SDL_Rect d{Round(x), Round(y), e->w, e->h};
+    SDL_RenderCopy(sdl, e->texture, nullptr, &d);
+}
+
+void Renderer::DrawProgressBar(const ProgressBar& bar, const Rect& out) {
+    SDL_Rect s = Snap(out);
+    int r = s.h / 2;
+    DrawRoundedRect(s.x, s.y, s.x + s.w, s.y + s.h, r, bar.trackColor);
+    if (bar.Value() <= 0) return;
+    int fill = Round(bar.Value() * static_cast<float>(s.w));
+    fill = std::clamp(fill, std::min(s.h, s.w), s.w);  // never thinner than its own round ends
+    DrawRoundedRect(s.x, s.y, s.x + fill, s.y + s.h, r, bar.fillColor);
+}
+
+void Renderer::DrawSlider(const Slider& slider, const Rect& out) {
+    SliderGeometry g = SliderLayout(out);
+    float knobX = g.trackLeft + (g.trackRight - g.trackLeft) * slider.Value();
+    int th = std::max(2, Round(g.trackHeight));
+    int top = Round(g.centreY - static_cast<float>(th) / 2);
+    int left = Round(g.trackLeft - static_cast<float>(th) / 2), right = Round(g.trackRight + static_cast<float>(th) / 2);
+    DrawRoundedRect(left, top, right, top + th, th / 2, style::kPrimaryTint);
+    DrawRoundedRect(left, top, std::max(left + th, Round(knobX)), top + th, th / 2, style::kPrimary);
+    float ring = std::max(2.0f, g.knobRadius * 0.12f);
+    DrawCircle(knobX, g.centreY, g.knobRadius, style::kPrimary);
+    DrawCircle(knobX, g.centreY, g.knobRadius - ring, style::kSurface);
+}
+
+void Renderer::Sweep() {
+    for (auto it = images.begin(); it != images.end();) {
+        if (it->second.lastUsed + kKeepDraws < drawCount) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = images.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = texts.begin(); it != texts.end();) {
+        if (it->second.lastUsed + kKeepDraws < drawCount) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- offscreen ----
+
+OffscreenCanvas::OffscreenCanvas(const std::string& assetsDir, Log* log) {
+    if (!InitDrawing(log)) return;
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), 32,
+                                             kSurfaceFormat);
+    if (!surface) return;
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        if (log) log->Error(std::string("Cannot start the software renderer: ") + SDL_GetError());
+        return;
+    }
+    renderer = std::make_unique<Renderer>(sdl, assetsDir, log);
+}
+
+OffscreenCanvas::~OffscreenCanvas() {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+}
+
+SDL_Surface* OffscreenCanvas::Render(Object& root) {
+    if (!renderer) return nullptr;
+    renderer->Draw(root);
+    SDL_RenderFlush(sdl);
+    return surface;
+}
+
+bool OffscreenCanvas::SavePng(const std::string& file) const {
+    return surface && IMG_SavePNG(surface, file.c_str()) == 0;
+}
+
+}  // namespace fovea::sdl

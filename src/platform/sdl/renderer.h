@@ -1,0 +1,131 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/object.h"
+#include "platform/sdl/layout.h"
+
+namespace fovea {
+class Log;
+}
+
+namespace fovea::sdl {
+
+// The two faces of the bundled font, kept in memory and opened at each pixel size on demand.
+class Fonts {
+public:
+    Fonts(const std::string& assetsDir, Log* log);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+    TTF_Font* At(int pixelSize, bool bold);  // null when no font file could be read
+    TextMetrics Metrics(bool bold);
+
+private:
+    std::vector<unsigned char> regular, boldFace;
+    struct Open {
+        int px;
+        bool bold;
+        TTF_Font* font;
+    };
+    std::list<Open> open;  // most recently used first
+};
+
+// Draws a screen tree with an SDL renderer onto the 1080×1920 canvas, letterboxed into the
+// renderer's output. Decoded images and rendered texts are kept while they are drawn and let go
+// a few draws after they stop being drawn.
+class Renderer {
+public:
+    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log* log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Fits the canvas to the current output size; call when the window changes.
+    void UpdateOutputSize();
+    const Letterbox& GetLetterbox() const { return box; }
+
+    // Clears the output and draws every shown object in tree order. Does not present.
+    void Draw(Object& root);
+    // Drops every texture (after the renderer lost them, or to measure a cold frame).
+    void ReleaseAll();
+
+    size_t CachedImages() const { return images.size(); }
+    size_t CachedTexts() const { return texts.size(); }
+    SDL_Renderer* Sdl() const { return sdl; }
+
+private:
+    struct ImageEntry {
+        SDL_Texture* texture = nullptr;  // null: could not be decoded (not retried)
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Clip {
+        bool active = false;
+        SDL_Rect rect{};
+    };
+
+    void DrawObject(Object& o, Vec2 origin, Vec2 unit, const Clip& clip);
+    void DrawFill(const Rect& out, Color c, float radius);
+    void DrawRoundedRect(int x0, int y0, int x1, int y1, int radius, Color c);
+    void DrawImage(const Image& image, const Rect& out);
+    void DrawText(const Text& text, const Rect& out);
+    void DrawProgressBar(const ProgressBar& bar, const Rect& out);
+    void DrawSlider(const Slider& slider, const Rect& out);
+    void DrawCircle(float cx, float cy, float radius, Color c);
+    SDL_Texture* CircleTexture(int radius);
+    ImageEntry* ImageFor(ImageRef ref);
+    TextEntry* TextFor(const Text& text, const Rect& out);
+    void Sweep();
+
+    SDL_Renderer* sdl;
+    Log* log;
+    Fonts fonts;
+    Letterbox box;
+    uint64_t drawCount = 0;
+    std::unordered_map<ImageRef, ImageEntry> images;
+    std::unordered_map<std::string, TextEntry> texts;
+    std::map<int, SDL_Texture*> circles;  // anti-aliased discs by radius in output pixels
+};
+
+// Pixel format of every surface the front end draws on, so a screenshot and a window using
+// the software renderer hold the same pixels.
+inline constexpr uint32_t kSurfaceFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// A 1080×1920 surface drawn by SDL's software renderer: screenshots, benchmarks, tests.
+class OffscreenCanvas {
+public:
+    OffscreenCanvas(const std::string& assetsDir, Log* log);
+    ~OffscreenCanvas();
+    OffscreenCanvas(const OffscreenCanvas&) = delete;
+    OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+    bool Ok() const { return renderer != nullptr; }
+    SDL_Surface* Render(Object& root);
+    bool SavePng(const std::string& file) const;  // the last render
+    Renderer& GetRenderer() { return *renderer; }
+
+private:
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+};
+
+// Brings up the SDL parts the drawing needs (fonts, image decoders) once per process.
+bool InitDrawing(Log* log);
+
+}  // namespace fovea::sdl
