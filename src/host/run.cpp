@@ -9,6 +9,7 @@
 #include "host/app_host.h"
 #include "host/automation.h"
 #include "host/bank_tools.h"
+#include "host/monkey.h"
 
 namespace fovea {
 
@@ -30,6 +31,7 @@ int Run(const Options& options) {
         AppHost host(quiet, log);
         return DumpBank(host, std::cout, std::cerr);
     }
+    if (options.monkeyEvents) return RunMonkey(options, *options.monkeyEvents);
     if (!options.headless && gWindowRunner) return gWindowRunner(options);
 
     AppHost host(options, log);
