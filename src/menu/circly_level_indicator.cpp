@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "menu/level_text_display.h"
-#include "menu/pop_up_boxes.h"
 #include "platform/controls.h"
 #include "platform/singleton.h"
 #include "state/categories.h"
@@ -61,12 +59,7 @@ void CirclyLevelIndicator::CirclyLevelIndicatorCheck() {
             if (crown.IsVisible()) crown.Hide();
         }
     }
-    // The open box's level label follows every redraw, so a level just completed (or progress
-    // just deleted) reads right at once.
-    if (auto* boxes = PopUpBoxes::Instance)
-        for (Object* box : boxes->popupboxList)
-            if (box && box->IsVisible())
-                if (auto* label = box->GetInChildren<LevelTextDisplay>()) label->CheckLeveLDisplayText();
+    if (afterCheck) afterCheck();
 }
 
 }  // namespace fovea

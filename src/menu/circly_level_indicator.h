@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "platform/object.h"
 #include "state/enums.h"
@@ -15,6 +16,8 @@ public:
     ~CirclyLevelIndicator() override;
 
     Object* lessonsCanvas = nullptr;
+    // What the screen set-up brings up to date after every redraw (the open pop-up box).
+    std::function<void()> afterCheck;
 
     // One triple per category, in Category order; the suffix is the category's map tag.
 #define FOVEA_CIRCLY_FIELDS(T)            \

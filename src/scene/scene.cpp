@@ -2,6 +2,9 @@
 
 #include "content/question_pool.h"
 #include "platform/world.h"
+#include "scene/lesson_map.h"
+#include "scene/overlays.h"
+#include "scene/quiz_screens.h"
 #include "state/game_manager.h"
 
 namespace fovea {
@@ -24,6 +27,13 @@ void BuildControllers(Object& root) {
 void BuildScene(World& world) {
     Object& root = world.Root();
     BuildControllers(root);
+    BuildQuizScreens(root);  // beneath the lesson map, which hides a progress bar left up by leaving a run
+    BuildLessonMap(root);
+    BuildQuizNotices(root);  // over the lesson map: keep after it
+    BuildOverlays(root);     // favourite notices, figure viewer, splash: over everything
+    WireQuizScreens(root);
+    WireLessonMap(root);
+    WireOverlays(root);
 }
 
 }  // namespace fovea

@@ -79,7 +79,3 @@ void CategoryLevelProgress::CategoryCompleted() { CategorCompleted(); }
 
 }  // namespace fovea
 
-// TEMPORARY link fallback until the quiz-play code lands (remove at integration).
-namespace fovea {
-__attribute__((weak)) void CategoryLevelProgress::CategorCompleted() {}
-}  // namespace fovea

@@ -1,0 +1,261 @@
+#include "platform/sdl/window.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "content/bank.h"
+#include "host/app_host.h"
+#include "platform/log.h"
+
+namespace fovea::sdl {
+
+namespace {
+constexpr int kIdleWaitMs = 250;
+constexpr int kTickMs = 16;
+constexpr uint64_t kBusyAfterInputMs = 1500;  // covers the short notices that hide themselves
+
+void SetIcon(SDL_Window* window, AppHost& host) {
+    ImageRef icon = host.GetWorld().resources.LoadImage("UI/AppIcon");
+    if (!icon) return;
+    if (SDL_Surface* s = IMG_Load(icon->file.c_str())) {
+        SDL_SetWindowIcon(window, s);
+        SDL_FreeSurface(s);
+    }
+}
+}  // namespace
+
+std::unique_ptr<WindowApp> WindowApp::Create(AppHost& host, Log& log) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log.Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!InitDrawing(&log)) return nullptr;
+    // A portrait window that fits the screen; the canvas keeps its shape inside whatever the
+    // user makes of it.
+    int h = 960;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) h = std::clamp(usable.h * 9 / 10, 480, 1920);
+    int w = h * 9 / 16;
+    SDL_Window* window = SDL_CreateWindow("Fovea", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log.Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, 270, 480);
+    SetIcon(window, host);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        log.Error(std::string("Cannot draw in the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return std::unique_ptr<WindowApp>(new WindowApp(host, log, window, r));
+}
+
+WindowApp::WindowApp(AppHost& h, Log& l, SDL_Window* w, SDL_Renderer* r)
+    : host(h), log(l), window(w), sdl(r), renderer(std::make_unique<Renderer>(r, h.AssetsDir(), &l)),
+      pointer(h.GetWorld()) {
+    lastTick = SDL_GetTicks64();
+    arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+}
+
+WindowApp::~WindowApp() {
+    renderer.reset();
+    if (arrow) SDL_FreeCursor(arrow);
+    if (hand) SDL_FreeCursor(hand);
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 WindowApp::WindowToCanvas(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    return renderer->GetLetterbox().WindowToCanvas({x, y}, ww, wh);
+}
+
+Vec2 WindowApp::FingerToCanvas(float nx, float ny) const {
+    const Letterbox& lb = renderer->GetLetterbox();
+    return lb.ToCanvas({nx * static_cast<float>(lb.outputWidth), ny * static_cast<float>(lb.outputHeight)});
+}
+
+bool WindowApp::Busy() const {
+    World& world = host.GetWorld();
+    return world.scheduler.Pending() > 0 || pointer.Down() || touch.Count() > 0 || SDL_GetTicks64() < busyUntil;
+}
+
+int WindowApp::WaitMilliseconds() const {
+    if (quit) return 0;
+    if (!Busy()) return kIdleWaitMs;
+    auto since = static_cast<int>(SDL_GetTicks64() - lastTick);
+    return std::max(0, kTickMs - since);
+}
+
+void WindowApp::ToggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    renderer->UpdateOutputSize();
+    redraw = true;
+}
+
+void WindowApp::UpdateCursor(Vec2 p) {
+    Object* o = host.GetWorld().TappableAt(p);
+    auto* b = o ? o->Get<Button>() : nullptr;
+    bool want = b && b->IsInteractable();
+    if (want == handShown) return;
+    handShown = want;
+    if (SDL_Cursor* c = want ? hand : arrow) SDL_SetCursor(c);
+}
+
+void WindowApp::HandleEvent(const SDL_Event& e) {
+    World& world = host.GetWorld();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    renderer->UpdateOutputSize();
+                    redraw = true;
+                    break;
+                default:
+                    break;
+            }
+            return;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderer->ReleaseAll();
+            redraw = true;
+            return;
+        default:
+            break;
+    }
+    busyUntil = SDL_GetTicks64() + kBusyAfterInputMs;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                pointer.Press(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                pointer.Move(WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            else
+                UpdateCursor(WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                pointer.Release(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            Wheel(world, WindowToCanvas(static_cast<float>(mx), static_cast<float>(my)),
+                  {e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+            break;
+        }
+        case SDL_FINGERDOWN: {
+            Vec2 p = FingerToCanvas(e.tfinger.x, e.tfinger.y);
+            touch.Down(static_cast<long long>(e.tfinger.fingerId), p);
+            if (touch.Count() == 1)
+                pointer.Press(p);
+            else
+                pointer.Cancel();  // a pinch, not a tap or a pan
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            Vec2 p = FingerToCanvas(e.tfinger.x, e.tfinger.y);
+            auto id = static_cast<long long>(e.tfinger.fingerId);
+            touch.Move(id, p);
+            if (touch.Count() == 1 && touch.IsFirst(id)) pointer.Move(p);
+            break;
+        }
+        case SDL_FINGERUP: {
+            Vec2 p = FingerToCanvas(e.tfinger.x, e.tfinger.y);
+            auto id = static_cast<long long>(e.tfinger.fingerId);
+            if (touch.Count() == 1 && touch.IsFirst(id)) pointer.Release(p);
+            touch.Up(id);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            SDL_Keycode k = e.key.keysym.sym;
+            bool repeat = e.key.repeat != 0;
+            switch (k) {
+                case SDLK_F11:
+                    if (!repeat) ToggleFullScreen();
+                    break;
+                case SDLK_1: case SDLK_KP_1: if (!repeat) PressKey(world, Key::Answer1); break;
+                case SDLK_2: case SDLK_KP_2: if (!repeat) PressKey(world, Key::Answer2); break;
+                case SDLK_3: case SDLK_KP_3: if (!repeat) PressKey(world, Key::Answer3); break;
+                case SDLK_RETURN: case SDLK_KP_ENTER: if (!repeat) PressKey(world, Key::Confirm); break;
+                case SDLK_ESCAPE: case SDLK_AC_BACK: if (!repeat) PressKey(world, Key::Back); break;
+                case SDLK_UP: PressKey(world, Key::LineUp); break;
+                case SDLK_DOWN: PressKey(world, Key::LineDown); break;
+                case SDLK_PAGEUP: PressKey(world, Key::PageUp); break;
+                case SDLK_PAGEDOWN: PressKey(world, Key::PageDown); break;
+                case SDLK_HOME: PressKey(world, Key::Home); break;
+                case SDLK_END: PressKey(world, Key::End); break;
+                default: break;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool WindowApp::Frame() {
+    uint64_t now = SDL_GetTicks64();
+    // A long pause (a suspended laptop) must not fire every timer at once in one frame.
+    float seconds = std::min(0.25f, static_cast<float>(now - lastTick) / 1000.0f);
+    lastTick = now;
+
+    SDL_Event e;
+    while (!quit && SDL_PollEvent(&e)) HandleEvent(e);
+    if (quit) return false;
+
+    World& world = host.GetWorld();
+    touch.Fill(world.touch);
+    host.Frame(seconds);
+    touch.EndFrame();
+
+    if (world.TakeDirty() || redraw) {
+        renderer->Draw(world.Root());
+        SDL_RenderPresent(sdl);
+        redraw = false;
+        if (!presented) {
+            presented = true;
+            if (quitAfterFirstFrame) return false;
+            return true;  // the content is read on the next frame, with the map already up
+        }
+    }
+    if (presented && !contentLoaded) {
+        contentLoaded = true;
+        if (!Bank().IsLoaded()) {
+            if (auto error = Bank().Load(host.AssetsDir() + "/content")) {
+                std::cerr << *error << '\n';
+                exitCode = 1;
+                return false;
+            }
+        }
+        if (quitAfterContent) return false;
+    }
+    return !host.QuitRequested();
+}
+
+}  // namespace fovea::sdl

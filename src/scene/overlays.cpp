@@ -1,0 +1,199 @@
+#include "scene/overlays.h"
+
+#include <functional>
+#include <vector>
+
+#include "menu/mark_favorite_button.h"
+#include "platform/world.h"
+#include "scene/lesson_map.h"
+#include "scene/style.h"
+#include "shell/network_check.h"
+#include "shell/splash_screen.h"
+#include "shell/zoom_image.h"
+
+namespace fovea {
+
+namespace {
+
+using namespace widgets;
+
+// Pinch: 0.004 of the figure's size per pixel the fingers move. Up to three times the fitted
+// size either way.
+constexpr float kZoomSpeed = 0.004f;
+constexpr float kMaxZoom = 3;
+// The window hands the wheel over in notches but a pinch in pixels; a notch counts as 25 px, so
+// the one zoom speed gives a tenth per notch.
+constexpr float kPixelsPerNotch = 25;
+
+class FigureZoom : public UIZoomImage {
+public:
+    void OnScroll(Vec2 notches) override { UIZoomImage::OnScroll({notches.x * kPixelsPerNotch, notches.y * kPixelsPerNotch}); }
+};
+
+// The connectivity check runs once the app is up; the quiz never waits for it.
+class CheckConnectionAtStart : public Behaviour {
+public:
+    void OnStart() override {
+        if (NetworkCheck::NC) NetworkCheck::NC->CheckInternetConnection();
+    }
+};
+
+// A favourite notice belongs to the question screen it was raised on: the button's own timer
+// only runs while that screen is up, so when the screen goes (or another one comes without a
+// recent tap) the notices go with it.
+class FavoriteNoticeGuard : public Behaviour {
+public:
+    Object* added = nullptr;
+    Object* removed = nullptr;
+    void OnFrame(float) override {
+        if (!added->IsShown() && !removed->IsShown()) return;
+        Object* button = World::Current().FindWithTag("MarkFavoriteButton");
+        auto* marker = button ? button->Get<MarkFavoriteButton>() : nullptr;
+        if (!marker || !marker->timerWorking) {
+            added->Hide();
+            removed->Hide();
+        }
+    }
+};
+
+void CollectNamed(Object& under, const std::string& name, std::vector<Object*>& out) {
+    for (auto& child : under.Children()) {
+        if (child->name == name) out.push_back(child.get());
+        CollectNamed(*child, name, out);
+    }
+}
+
+Object& Toast(Object& layer, const std::string& name, const std::string& text) {
+    // Over the progress bar, between the leave and favourite buttons: it hides nothing to act on.
+    const float side = style::kMargin + style::kTouch + style::kGap;
+    auto& toast = layer.CreateChild(name, {side, style::kMargin + 6, 1080 - 2 * side, 120});
+    toast.Add<Fill>(style::kText, 60);
+    auto& t = toast.Add<Text>(text);
+    t.fontSize = style::kBody;
+    t.bold = true;
+    t.color = style::kOnPrimary;
+    toast.Hide();
+    return toast;
+}
+
+void BuildFavoriteNotices(Object& root) {
+    // The notices only inform. The layer has no area of its own, so taps, drags and the wheel
+    // go through to the screen beneath.
+    auto& layer = root.CreateChild("favoriteNotices", {0, 0, 0, 0});
+    auto& guard = layer.Add<FavoriteNoticeGuard>();
+    guard.added = &Toast(layer, "addedToFavoritesText", "Added to favourites");
+    guard.removed = &Toast(layer, "removedFromFavoritesText", "Removed from favourites");
+}
+
+void BuildImageViewer(Object& root) {
+    auto& viewer = root.CreateChild("imageViewer", {0, 0, 1080, 1920});
+    viewer.Add<Fill>(Color{0x10, 0x18, 0x20, 240});
+    viewer.blocksTaps = true;
+    viewer.Hide();
+    auto& hint = Label(viewer, "ViewerHint", {style::kMargin, 60, 760, 100}, "Pinch or scroll to zoom", style::kSmall,
+                       false, style::kOnPrimary);
+    hint.align = TextAlign::Left;
+    auto& scroll = viewer.CreateChild("zoomScrollView", {0, 220, 1080, 1640});
+    auto& view = scroll.Add<ScrollView>();
+    view.vertical = true;
+    view.horizontal = true;
+    auto& zoom = scroll.CreateChild("zoomImage", {0, 0, 1080, 1640});
+    zoom.Add<Image>().fit = ImageFit::Contain;
+    auto& zoomer = zoom.Add<FigureZoom>();
+    zoomer.zoomSpeed = kZoomSpeed;
+    zoomer.maxZoom = kMaxZoom;
+    zoomer.image = &zoom;  // closing resets the very object that zooms
+    zoomer.parentObject = &scroll;
+    auto& close = IconButton(viewer, "CloseButton", {1080 - style::kMargin - style::kTouch, 44, style::kTouch, style::kTouch},
+                             "UI/Close");
+    close.Add<Fill>(style::kSurface, style::kTouch / 2);  // the dark cross needs a light ground here
+    close.Add<imageNuller>();
+}
+
+void BuildConnectionNotices(Object& root) {
+    const float inner = 900 - 2 * style::kMargin;
+    {
+        auto& card = Modal(root, "noInternetCanvas", 700);
+        card.Parent()->Add<CheckConnectionAtStart>();
+        Label(card, "Title", {style::kMargin, 48, inner, 90}, "No internet connection", style::kHeading, true);
+        Label(card, "Message", {style::kMargin, 160, inner, 300},
+              "Every question is on this device, so you can keep revising. Links to web pages need a connection.",
+              style::kBody);
+        TextButton(card, "OkButton", {style::kMargin, 510, inner, 140}, "OK", true);
+    }
+    {
+        // Kept for the notice's controls; nothing in the app shows it.
+        auto& card = Modal(root, "adFailedToLoadCanvas", 560);
+        Label(card, "Message", {style::kMargin, 60, inner, 260}, "Something could not be loaded. Please try again later.",
+              style::kBody);
+        TextButton(card, "OkButton", {style::kMargin, 370, inner, 140}, "OK", true);
+    }
+}
+
+void BuildSplash(Object& root) {
+    auto& resources = World::Current().resources;
+    auto& splash = root.CreateChild("splashScreenCanvas", {0, 0, 1080, 1920});
+    splash.Add<Image>(resources.LoadImage("UI/SplashBackground"));
+    splash.blocksTaps = true;
+    auto& logo = splash.CreateChild("Logo", {220, 440, 640, 640});
+    logo.Add<Image>(resources.LoadImage("UI/Logo")).fit = ImageFit::Contain;
+    Label(splash, "AppName", {0, 1120, 1080, 160}, "Fovea", 112, true, style::kOnPrimary);
+    Label(splash, "AppSubtitle", {0, 1290, 1080, 90}, "Ophthalmology revision", style::kBody, false, style::kOnPrimary);
+    splash.Add<SplashScreen>().splashScreenCanvas = &splash;
+}
+
+Object& Find(Object& under, const std::string& name) { return *under.FindDescendant(name); }
+
+}  // namespace
+
+void BuildOverlays(Object& root) {
+    root.FindDescendant("NetworkCheck")->Add<NetworkCheck>();
+    BuildFavoriteNotices(root);
+    BuildImageViewer(root);
+    BuildConnectionNotices(root);
+    BuildSplash(root);  // last: drawn over everything
+}
+
+void WireOverlays(Object& root) {
+    auto* check = Find(root, "NetworkCheck").Get<NetworkCheck>();
+    Object& noInternet = Find(root, "noInternetCanvas");
+    Object& adFailed = Find(root, "adFailedToLoadCanvas");
+    check->noInternetCanvas = &noInternet;
+    check->adFailedToLoadCanvas = &adFailed;
+    Object& okInternet = Find(noInternet, "OkButton");
+    okInternet.Get<Button>()->AddListener([check] { check->okButtonCheckInternetConnection(); });
+    HideOnTap(okInternet, noInternet);
+    Object& okAd = Find(adFailed, "OkButton");
+    okAd.Get<Button>()->AddListener([check] { check->failedToLoadCanvasOkButtonCheckInternetConnection(); });
+    HideOnTap(okAd, adFailed);
+
+    // Every question screen's favourite button marks the question on screen.
+    Object& added = Find(root, "addedToFavoritesText");
+    Object& removed = Find(root, "removedFromFavoritesText");
+    std::vector<Object*> favoriteButtons;
+    CollectNamed(root, "MarkFavoriteButton", favoriteButtons);
+    for (Object* b : favoriteButtons) {
+        auto& marker = b->Add<MarkFavoriteButton>();
+        marker.addedToFavoritesText = &added;
+        marker.removedFromFavoritesText = &removed;
+        auto* m = &marker;
+        if (auto* button = b->Get<Button>()) button->AddListener([m] { m->MarkUnMarkFavorite(); });
+    }
+
+    // Closing the viewer puts the figure back as it was and drops a label picked up for placing.
+    Object& viewer = Find(root, "imageViewer");
+    auto& scroll = *Find(viewer, "zoomScrollView").Get<ScrollView>();
+    auto* zoomer = Find(viewer, "zoomImage").Get<UIZoomImage>();
+    Object& close = Find(viewer, "CloseButton");
+    auto* nuller = close.Get<imageNuller>();
+    auto* scrollPtr = &scroll;
+    Object* viewerPtr = &viewer;
+    close.Get<Button>()->AddListener([scrollPtr, zoomer, nuller, viewerPtr] {
+        scrollPtr->offset = {0, 0};
+        zoomer->OnClose();
+        nuller->onClick();
+        viewerPtr->Hide();
+    });
+}
+
+}  // namespace fovea

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/layout.h"
+#include "platform/sdl/renderer.h"
+
+namespace fovea::sdl {
+namespace {
+
+// Every byte is half a pixel size wide: easy to reason about, and UTF-8 letters count double,
+// which is harmless here.
+TextMetrics FakeMetrics() {
+    TextMetrics m;
+    m.width = [](std::string_view s, int px) { return static_cast<float>(s.size()) * static_cast<float>(px) * 0.5f; };
+    m.lineHeight = [](int px) { return static_cast<float>(px) * 1.25f; };
+    return m;
+}
+
+std::vector<std::string> SplitWords(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::vector<std::string> WordsOf(const TextLayout& l) {
+    std::vector<std::string> out;
+    for (auto& line : l.lines)
+        for (auto& w : SplitWords(line.text)) out.push_back(w);
+    return out;
+}
+
+struct WrapCase {
+    const char* text;
+    float width, height;
+    int maxPx, minPx;
+};
+
+TEST(TextLayout, NeverCutsAWordAndPicksTheLargestSizeThatFits) {
+    const WrapCase cases[] = {
+        {"Which layer of the cornea regenerates?", 400, 200, 48, 28},
+        {"Größe des Ödems bei naïver Keratitis", 300, 300, 60, 20},
+        {"Photocoagulation", 150, 100, 48, 28},  // one word wider than the box even at the floor
+        {"short", 1000, 100, 48, 28},
+        {"a b c d e f g h i j k l m n o p q r s t u v w x y z", 120, 80, 48, 10},
+        {"first paragraph\nsecond one here", 260, 400, 40, 20},
+    };
+    TextMetrics m = FakeMetrics();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextLayout l = LayoutText(c.text, c.width, c.height, c.maxPx, c.minPx, true, m);
+        EXPECT_EQ(WordsOf(l), SplitWords(c.text));  // same words, same order, none split
+        EXPECT_GE(l.pixelSize, c.minPx);
+        EXPECT_LE(l.pixelSize, c.maxPx);
+        if (l.fits) {
+            for (auto& line : l.lines) EXPECT_LE(line.width, c.width + 0.5f);
+            EXPECT_LE(l.Height(), c.height + 0.5f);
+            // One pixel larger no longer fits (unless this is already the largest allowed).
+            if (l.pixelSize < c.maxPx) {
+                EXPECT_FALSE(LayoutText(c.text, c.width, c.height, l.pixelSize + 1, l.pixelSize + 1, true, m).fits);
+            }
+        } else {
+            EXPECT_EQ(l.pixelSize, c.minPx);  // gave up at the floor, still wrapped
+        }
+    }
+}
+
+TEST(TextLayout, ParagraphsAndOverlongWordsKeepTheirOwnLines) {
+    TextMetrics m = FakeMetrics();
+    // 20 px: 10 px per byte; the box holds 12 bytes per line.
+    auto lines = WrapWords("an extraordinarily long word\nend", 120, 20, m);
+    std::vector<std::string> texts;
+    for (auto& l : lines) texts.push_back(l.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"an", "extraordinarily", "long word", "end"}));
+}
+
+TEST(TextLayout, WithoutWrappingTextShrinksToOneLine) {
+    TextMetrics m = FakeMetrics();
+    TextLayout l = LayoutText("Level 5", 140, 100, 60, 20, false, m);
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_TRUE(l.fits);
+    EXPECT_EQ(l.pixelSize, 40);  // 7 bytes × 20 px = 140
+}
+
+TEST(TextLayout, RealFontShrinksLongTextAndKeepsWordsWhole) {
+    ASSERT_TRUE(InitDrawing(nullptr));
+    Fonts fonts(FOVEA_DEFAULT_ASSETS, nullptr);
+    ASSERT_NE(fonts.At(40, false), nullptr) << "no font";
+    TextMetrics m = fonts.Metrics(false);
+    const std::string text =
+        "Retinal detachment: which symptom is most typical of a rhegmatogenous detachment in its early stage?";
+    TextLayout roomy = LayoutText(text, 900, 600, 48, 28, true, m);
+    TextLayout tight = LayoutText(text, 900, 130, 48, 28, true, m);
+    EXPECT_TRUE(roomy.fits);
+    EXPECT_EQ(roomy.pixelSize, 48);
+    EXPECT_TRUE(tight.fits);
+    EXPECT_LT(tight.pixelSize, 48);
+    EXPECT_EQ(WordsOf(tight), SplitWords(text));
+    for (auto& line : tight.lines) EXPECT_LE(m.width(line.text, tight.pixelSize), 900.5f);
+}
+
+struct SliceCase {
+    Rect dst;
+    float srcW, srcH, border, scale;
+    float wantDx, wantDy;  // destination border widths
+    float wantSx, wantSy;  // source border widths
+};
+
+TEST(NineSliceGeometry, CornersKeepTheirSizeAndPiecesTileTheRect) {
+    const SliceCase cases[] = {
+        {{10, 20, 400, 132}, 128, 128, 40, 0.5f, 20, 20, 40, 40},
+        {{0, 0, 30, 132}, 128, 128, 40, 0.5f, 15, 20, 40, 40},  // narrower than two corners
+        {{0, 0, 400, 300}, 60, 100, 40, 1.0f, 30, 40, 30, 40},  // border beyond half the source
+        {{5, 5, 200, 200}, 64, 64, 0, 0.5f, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        NineSliceGrid g = NineSlice(c.dst, c.srcW, c.srcH, c.border, c.scale);
+        EXPECT_FLOAT_EQ(g.dstX[0], c.dst.x);
+        EXPECT_FLOAT_EQ(g.dstX[3], c.dst.x + c.dst.w);
+        EXPECT_FLOAT_EQ(g.dstY[0], c.dst.y);
+        EXPECT_FLOAT_EQ(g.dstY[3], c.dst.y + c.dst.h);
+        EXPECT_FLOAT_EQ(g.dstX[1] - g.dstX[0], c.wantDx);
+        EXPECT_FLOAT_EQ(g.dstX[3] - g.dstX[2], c.wantDx);
+        EXPECT_FLOAT_EQ(g.dstY[1] - g.dstY[0], c.wantDy);
+        EXPECT_FLOAT_EQ(g.dstY[3] - g.dstY[2], c.wantDy);
+        EXPECT_FLOAT_EQ(g.srcX[1], c.wantSx);
+        EXPECT_FLOAT_EQ(g.srcX[3] - g.srcX[2], c.wantSx);
+        EXPECT_FLOAT_EQ(g.srcY[1], c.wantSy);
+        EXPECT_FLOAT_EQ(g.srcX[3], c.srcW);
+        EXPECT_FLOAT_EQ(g.srcY[3], c.srcH);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(g.dstX[i], g.dstX[i + 1]);
+            EXPECT_LE(g.dstY[i], g.dstY[i + 1]);
+        }
+    }
+}
+
+struct BoxCase {
+    int outW, outH;
+    float scale, offX, offY;
+};
+
+TEST(Letterbox, FitsThePortraitCanvasAndMapsPointsBack) {
+    const BoxCase cases[] = {
+        {1080, 1920, 1, 0, 0},
+        {2160, 1920, 1, 540, 0},   // wide: bars left and right
+        {540, 1920, 0.5f, 0, 480},  // narrow: bars above and below
+        {1280, 720, 0.375f, 437, 0},
+    };
+    for (const auto& c : cases) {
+        Letterbox lb = Letterbox::Fit(c.outW, c.outH);
+        EXPECT_FLOAT_EQ(lb.scale, c.scale);
+        EXPECT_FLOAT_EQ(lb.offsetX, c.offX);
+        EXPECT_FLOAT_EQ(lb.offsetY, c.offY);
+        Vec2 centre = lb.ToCanvas({c.outW / 2.0f, c.outH / 2.0f});
+        EXPECT_NEAR(centre.x, 540, 2 / c.scale);
+        EXPECT_NEAR(centre.y, 960, 2 / c.scale);
+        Vec2 corner = lb.ToOutput(Vec2{1080, 1920});
+        EXPECT_FLOAT_EQ(corner.x, c.offX + 1080 * c.scale);
+    }
+    // High DPI: the window has half as many points as the output has pixels.
+    Letterbox lb = Letterbox::Fit(1080, 1920);
+    Vec2 p = lb.WindowToCanvas({270, 480}, 540, 960);
+    EXPECT_FLOAT_EQ(p.x, 540);
+    EXPECT_FLOAT_EQ(p.y, 960);
+    Letterbox wide = Letterbox::Fit(2000, 1000);  // window 1000×500 points, bars of 718 px
+    Vec2 left = wide.WindowToCanvas({wide.offsetX / 2, 0}, 1000, 500);
+    EXPECT_NEAR(left.x, 0, 0.01);
+    EXPECT_NEAR(left.y, 0, 0.01);
+}
+
+}  // namespace
+}  // namespace fovea::sdl

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "menu/app_fixture.h"
+#include "shell/network_check.h"
+#include "shell/settings.h"
+#include "shell/zoom_image.h"
+#include "state/categories.h"
+
+namespace fovea {
+namespace {
+
+using testing::AppTest;
+
+struct ShellTest : AppTest {};
+
+// ---- splash and settings ----
+
+TEST_F(ShellTest, TheSplashCoversTheMapForThreeSeconds) {
+    StartApp();
+    EXPECT_TRUE(Visible("splashScreenCanvas"));
+    EXPECT_EQ(world->Tap(Obj("Basics/LessonButton")), TapResult::Covered);
+    Advance(2.9);
+    EXPECT_TRUE(Visible("splashScreenCanvas"));
+    Advance(0.15);
+    EXPECT_FALSE(Visible("splashScreenCanvas"));
+    Tap("Basics/LessonButton");
+}
+
+TEST_F(ShellTest, SettingsOpenFromTheHeaderAndClose) {
+    StartPastSplash();
+    Tap("SettingsButton");
+    EXPECT_TRUE(Visible("settingsPanel"));
+    Tap("settingsPanel/CloseButton");
+    EXPECT_FALSE(Visible("settingsPanel"));
+    auto* panel = Obj("SettingsButton").Get<SettingsPanel>();
+    panel->SettingsPanelToggleOnOff();
+    panel->SettingsPanelToggleOnOff();
+    EXPECT_FALSE(Visible("settingsPanel"));
+}
+
+TEST_F(ShellTest, TheSoundButtonImageAndTheVolumeFollowTheSlider) {
+    StartPastSplash();
+    Tap("SettingsButton");
+    auto* slider = Obj("VolumeSlider").Get<Slider>();
+    auto* source = Obj("GameAudioSource").Get<AudioSource>();
+    EXPECT_EQ(slider->Value(), 1.0f) << "full volume at start";
+    EXPECT_TRUE(Shows("SoundButton", "UI/MusicFHigh"));
+    struct Case {
+        float value;
+        const char* image;
+    };
+    for (const Case& c : {Case{0.0f, "UI/MusicFNo"}, Case{0.49f, "UI/MusicFLow"}, Case{0.5f, "UI/MusicFHigh"},
+                          Case{0.2f, "UI/MusicFLow"}}) {
+        slider->SetValue(c.value);
+        EXPECT_TRUE(Shows("SoundButton", c.image)) << c.value;
+        EXPECT_EQ(source->volume, c.value);
+    }
+}
+
+TEST_F(ShellTest, TheSoundButtonGoesToFullVolumeFromAnythingButFull) {
+    StartPastSplash();
+    Tap("SettingsButton");
+    auto* slider = Obj("VolumeSlider").Get<Slider>();
+    for (auto [before, after] : {std::pair{1.0f, 0.0f}, {0.3f, 1.0f}, {0.0f, 1.0f}}) {
+        slider->SetValue(before);
+        Tap("SoundButton");
+        EXPECT_EQ(slider->Value(), after) << before;
+    }
+    EXPECT_TRUE(Shows("SoundButton", "UI/MusicFHigh"));
+}
+
+TEST_F(ShellTest, DeletingProgressAsksFirstAndKeepsFavourites) {
+    prefs.SetInt("BasicsLVL", 4);
+    prefs.SetInt("CorneaLVL", 6);
+    prefs.SetString("bas11", "bas11");
+    prefs.SetInt("result_gdpr_sdk", 1);
+    StartPastSplash();
+    ASSERT_TRUE(Visible("crownCornea"));
+    Tap("SettingsButton");
+
+    Tap("DeleteProgressButton");
+    EXPECT_TRUE(Visible("deleteProgressConfirmCanvas"));
+    EXPECT_EQ(TextValue(Obj("deleteProgressConfirmCanvas")), "Delete all progress? Favourites are kept.");
+    Tap("deleteProgressConfirmCanvas/CancelButton");
+    EXPECT_EQ(prefs.All().size(), 4u) << "cancelled: nothing deleted";
+
+    Tap("DeleteProgressButton");
+    Tap("ConfirmDeleteButton");
+    EXPECT_FALSE(Visible("deleteProgressConfirmCanvas"));
+    auto all = prefs.All();
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_TRUE(prefs.HasKey("bas11"));
+    EXPECT_TRUE(prefs.HasKey("result_gdpr_sdk"));
+    // The map shows level 1 at once, not after the next start.
+    for (const auto& row : CategoryTable()) EXPECT_EQ(CLP().LevelOf(row.category), 1) << row.tag;
+    EXPECT_EQ(TextValue(Obj("circlyTextBasics")), "1");
+    EXPECT_FALSE(Visible("crownCornea"));
+    EXPECT_TRUE(Visible("circlyCornea"));
+    EXPECT_EQ(GM().currentCategory, Category::Basics);
+    EXPECT_EQ(GM().currentLevel, Level::one);
+}
+
+TEST_F(ShellTest, DeletingProgressTakesDownTheCategoryCompletedScreen) {
+    StartPastSplash();
+    QD().categoryCompletedCanvas->Show();
+    QD().categoryCompleted = true;
+    Obj("ConfirmDeleteButton").Get<DeleteAllProgress>()->OnClickDeleteProgress();
+    EXPECT_FALSE(QD().categoryCompletedCanvas->IsVisible());
+    EXPECT_FALSE(QD().categoryCompleted);
+}
+
+TEST_F(ShellTest, LinksOpenTheMakersPagesAndTheStoreAndQuitAsksThePlatform) {
+    StartPastSplash();
+    Tap("SettingsButton");
+    Tap("CreditsButton");
+    Tap("PrivacyPolicyButton");
+    Tap("RateUsButton");
+    ASSERT_EQ(platform.openedUrls.size(), 3u);
+    EXPECT_EQ(platform.openedUrls[0], std::string(FOVEA_SITE_URL) + "/p/credits.html");
+    EXPECT_EQ(platform.openedUrls[1], std::string(FOVEA_SITE_URL) + "/p/privacy-policy.html");
+    EXPECT_EQ(platform.openedUrls[2], std::string("market://details?id=") + FOVEA_PACKAGE_ID);
+    EXPECT_FALSE(platform.quitRequested);
+    Tap("QuitButton");
+    EXPECT_TRUE(platform.quitRequested);
+}
+
+// ---- connectivity ----
+
+TEST_F(ShellTest, TheStartUpCheckMapsEachPlatformAnswer) {
+    struct Case {
+        Reachability answer;
+        const char* text;
+        InternetConnection connection;
+        const char* logLine;  // or null
+        bool notice;
+    };
+    const Case cases[] = {
+        {Reachability::NotReachable, "Not Reachable.", InternetConnection::Off, "No internet", true},
+        {Reachability::ViaCarrierDataNetwork, "Reachable via carrier data network.", InternetConnection::On,
+         "Connection found!!!!!", false},
+        {Reachability::ViaLocalAreaNetwork, "Reachable via Local Area Network.", InternetConnection::On, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Restart();
+        log.Clear();
+        reachability = c.answer;
+        StartApp();
+        auto* check = NetworkCheck::NC;
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->m_ReachabilityText, c.text);
+        EXPECT_EQ(GM().internetConnection, c.connection);
+        for (const char* line : {"No internet", "Connection found!!!!!"})
+            EXPECT_EQ(log.Count(line), c.logLine && std::string(line) == c.logLine ? 1u : 0u) << line;
+        EXPECT_EQ(Obj("noInternetCanvas").IsVisible(), c.notice);
+    }
+}
+
+TEST_F(ShellTest, TheNoConnectionNoticeStaysUntilItsButton) {
+    reachability = Reachability::NotReachable;
+    StartPastSplash();
+    ASSERT_TRUE(Visible("noInternetCanvas"));
+    EXPECT_EQ(world->Tap(Obj("Basics/LessonButton")), TapResult::Covered) << "the notice is modal";
+    reachability = Reachability::ViaLocalAreaNetwork;
+    NetworkCheck::NC->CheckInternetConnection();
+    EXPECT_TRUE(Visible("noInternetCanvas")) << "a later good check leaves it up";
+    EXPECT_EQ(GM().internetConnection, InternetConnection::On);
+    Tap("noInternetCanvas/OkButton");
+    EXPECT_FALSE(Visible("noInternetCanvas"));
+    EXPECT_FALSE(Visible("adFailedToLoadCanvas"));
+}
+
+// One HTTP exchange on 127.0.0.1, on a port of the system's choosing. The server gives up after
+// a few seconds, so a test that goes wrong cannot hang.
+class OneShotServer {
+public:
+    explicit OneShotServer(std::string response) : reply(std::move(response)) {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(listener, 1) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        socklen_t len = sizeof addr;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        worker = std::thread([this] { Serve(); });
+    }
+    ~OneShotServer() {
+        worker.join();
+        close(listener);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/head"; }
+
+private:
+    void Serve() {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 5000) != 1) return;
+        int conn = accept(listener, nullptr, nullptr);
+        if (conn < 0) return;
+        std::string request;
+        char buf[1024];
+        pollfd q{conn, POLLIN, 0};
+        while (request.find("\r\n\r\n") == std::string::npos && poll(&q, 1, 5000) == 1) {
+            ssize_t n = recv(conn, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            request.append(buf, static_cast<size_t>(n));
+        }
+        send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
+        close(conn);
+    }
+    std::string reply;
+    int listener = -1;
+    int port = 0;
+    std::thread worker;
+};
+
+std::string Response(int status, const std::string& body) {
+    return "HTTP/1.1 " + std::to_string(status) + " Whatever\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string Fetch(const std::string& response) {
+    OneShotServer server(response);
+    NetworkCheck check;
+    return check.GetHtmlFromUrl(server.Url());
+}
+
+struct HtmlTest : testing::WorldFixture {};
+
+TEST_F(HtmlTest, OnlyStatuses200To298CountAndTheHeadIsPaddedTo80) {
+    const std::string ten = "<html>abcd";
+    EXPECT_EQ(Fetch(Response(200, ten)), ten + std::string(70, '\0'));
+    EXPECT_EQ(Fetch(Response(298, ten)), ten + std::string(70, '\0'));
+    EXPECT_EQ(Fetch(Response(299, ten)), "");
+    EXPECT_EQ(Fetch(Response(404, ten)), "");
+    EXPECT_EQ(Fetch(Response(200, "")), std::string(80, '\0'));
+}
+
+TEST_F(HtmlTest, TheHeadIsCountedInUtf16CodeUnits) {
+    // 90 two-byte characters: 80 of them, 160 bytes.
+    std::string accents;
+    for (int i = 0; i < 90; ++i) accents += "\xC3\xA9";
+    std::string expected;
+    for (int i = 0; i < 80; ++i) expected += "\xC3\xA9";
+    EXPECT_EQ(Fetch(Response(200, accents)), expected);
+
+    // A character beyond the first plane takes two units.
+    const std::string eye = "\xF0\x9F\x91\x81";  // U+1F441
+    EXPECT_EQ(Fetch(Response(200, eye + "ab")), eye + "ab" + std::string(76, '\0'));
+
+    // A byte-order mark picks the decoding: UTF-16 little-endian "Hi".
+    EXPECT_EQ(Fetch(Response(200, std::string("\xFF\xFEH\0i\0", 6))), "Hi" + std::string(78, '\0'));
+    // A UTF-8 mark is not part of the text.
+    EXPECT_EQ(Fetch(Response(200, "\xEF\xBB\xBFok")), "ok" + std::string(78, '\0'));
+}
+
+TEST_F(HtmlTest, OnlyHttpAddressesMakeARequest) {
+    NetworkCheck check;
+    EXPECT_THROW(check.GetHtmlFromUrl("file:///etc/hostname"), std::invalid_argument);
+    EXPECT_THROW(check.GetHtmlFromUrl("ftp://127.0.0.1/"), std::invalid_argument);
+    // A request that is made but never answered is an empty result, not an error.
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int closedPort = ntohs(addr.sin_port);
+    close(probe);  // nobody listens there now
+    EXPECT_EQ(check.GetHtmlFromUrl("http://127.0.0.1:" + std::to_string(closedPort) + "/"), "");
+}
+
+// ---- figure viewer ----
+
+struct ViewerTest : AppTest {
+    void SetUp() override {
+        AppTest::SetUp();
+        StartPastSplash();
+        Obj("imageViewer").Show();
+        zoom = &Obj("zoomImage");
+        zoomer = zoom->Get<UIZoomImage>();
+        view = Obj("zoomScrollView").Get<ScrollView>();
+    }
+    // One frame with two fingers, each moving `spread` pixels outwards along x.
+    void PinchFrame(float spread) {
+        auto& t = world->touch;
+        t.count = 2;
+        t.position[0] = {400, 900};
+        t.position[1] = {700, 900};
+        t.delta[0] = {-spread, 0};
+        t.delta[1] = {spread, 0};
+        world->Frame(1.0f / 60);
+    }
+    void Fingers(int n) {
+        world->touch = {};
+        world->touch.count = n;
+        world->Frame(1.0f / 60);
+    }
+    void Wheel(float steps) {
+        Rect r = zoom->WorldRect();
+        world->Scroll(r.Centre(), {0, steps});
+    }
+    Object* zoom = nullptr;
+    UIZoomImage* zoomer = nullptr;
+    ScrollView* view = nullptr;
+};
+
+TEST_F(ViewerTest, PinchStaysBetween1And3AndPausesPanning) {
+    PinchFrame(20);
+    EXPECT_GT(zoom->scale.x, 1.0f);
+    EXPECT_FALSE(view->enabled) << "two fingers zoom, they do not pan";
+    for (int i = 0; i < 40; ++i) PinchFrame(40);
+    EXPECT_EQ(zoom->scale.x, 3.0f);
+    EXPECT_EQ(zoom->scale.y, 3.0f);
+    EXPECT_EQ(zoom->scale.z, 1.0f);
+
+    Fingers(3);
+    EXPECT_FALSE(view->enabled) << "three fingers neither zoom nor give panning back";
+    Fingers(0);
+    EXPECT_TRUE(view->enabled);
+    Fingers(0);
+    EXPECT_TRUE(view->enabled) << "a working view is left alone";
+
+    for (int i = 0; i < 40; ++i) PinchFrame(-40);
+    EXPECT_EQ(zoom->scale.x, 1.0f);
+    EXPECT_EQ(zoom->scale.y, 1.0f);
+}
+
+TEST_F(ViewerTest, TheWheelStaysBetweenTheFittedSizeAndMaxZoom) {
+    for (int i = 0; i < 100; ++i) Wheel(100);
+    EXPECT_EQ(zoom->scale, (Vec3{zoomer->maxZoom, zoomer->maxZoom, zoomer->maxZoom}));
+    for (int i = 0; i < 100; ++i) Wheel(-100);
+    EXPECT_EQ(zoom->scale, (Vec3{1, 1, 1}));
+
+    zoomer->maxZoom = 10;
+    for (int i = 0; i < 300; ++i) Wheel(100);
+    EXPECT_EQ(zoom->scale, (Vec3{10, 10, 10}));
+}
+
+TEST_F(ViewerTest, TheFigureOpensTheViewerAndCloseRestoresIt) {
+    Obj("imageViewer").Hide();
+    Obj("lessonsCanvas").Hide();
+    Obj("FillTheGapCanvas").Show();
+    // Somewhere on the figure not covered by a gap.
+    Rect figure = Obj("ftgImageGO").WorldRect();
+    bool opened = false;
+    for (float fx = 0.05f; fx < 1 && !opened; fx += 0.1f)
+        for (float fy = 0.05f; fy < 1 && !opened; fy += 0.1f)
+            if (world->TappableAt({figure.x + figure.w * fx, figure.y + figure.h * fy}) == &Obj("ftgImageGO"))
+                opened = world->TapAt({figure.x + figure.w * fx, figure.y + figure.h * fy}) == TapResult::Done;
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(Visible("imageViewer"));
+
+    const Vec3 start = zoom->WorldPosition();
+    for (int i = 0; i < 5; ++i) PinchFrame(40);
+    Fingers(0);
+    view->ScrollBy({200, 300});
+    Object marker("label");
+    QD().selectedAnswer = &marker;
+    Tap("imageViewer/CloseButton");
+    EXPECT_EQ(zoom->scale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(zoom->WorldPosition(), start);
+    EXPECT_EQ(QD().selectedAnswer, nullptr) << "a label picked up before is put down";
+    EXPECT_FALSE(Visible("imageViewer"));
+}
+
+}  // namespace
+}  // namespace fovea
