@@ -49,21 +49,26 @@ void Slider::SetValue(float v) {
     for (auto& l : listeners) l(value);
 }
 
-Vec2 ScrollView::ContentExtent() const {
-    Vec2 e{0, 0};
+Rect ScrollView::ContentBounds() const {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (auto& child : object().Children()) {
         if (!child->IsShown()) continue;
-        e.x = std::max(e.x, child->rect.x + child->rect.w * std::max(1.0f, child->scale.x));
-        e.y = std::max(e.y, child->rect.y + child->rect.h * std::max(1.0f, child->scale.y));
+        const Rect& r = child->rect;
+        float w = r.w * child->scale.x, h = r.h * child->scale.y;
+        float x = r.x + (r.w - w) / 2, y = r.y + (r.h - h) / 2;
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x + w);
+        maxY = std::max(maxY, y + h);
     }
-    return e;
+    return {minX, minY, maxX - minX, maxY - minY};
 }
 
 void ScrollView::ClampOffset() {
-    Vec2 e = ContentExtent();
+    Rect b = ContentBounds();
     const Rect& r = object().rect;
-    offset.x = horizontal ? std::clamp(offset.x, 0.0f, std::max(0.0f, e.x - r.w)) : 0.0f;
-    offset.y = vertical ? std::clamp(offset.y, 0.0f, std::max(0.0f, e.y - r.h)) : 0.0f;
+    offset.x = horizontal ? std::clamp(offset.x, b.x, std::max(b.x, b.x + b.w - r.w)) : 0.0f;
+    offset.y = vertical ? std::clamp(offset.y, b.y, std::max(b.y, b.y + b.h - r.h)) : 0.0f;
 }
 
 void ScrollView::ScrollBy(Vec2 delta) {

@@ -103,7 +103,9 @@ public:
     bool vertical = true;
     bool horizontal = false;
     Vec2 offset;
-    Vec2 ContentExtent() const;  // size of the children's bounding box, from the view's top-left
+    // The children's bounding box in the view's own coordinates. A child scaled about its centre
+    // can reach above or left of the view's origin, so the box may start below zero.
+    Rect ContentBounds() const;
     void ClampOffset();
     void ScrollBy(Vec2 delta);   // positive y moves the content up
 };

@@ -121,6 +121,20 @@ TEST_F(TreeTest, ScrolledChildrenMoveAndAreClipped) {
     EXPECT_FLOAT_EQ(sv.offset.y, 600) << "clamped to the content";
 }
 
+TEST_F(TreeTest, AZoomedChildCanBePannedToEveryEdge) {
+    auto& view = world->Root().CreateChild("view", {0, 0, 1000, 1000});
+    auto& sv = view.Add<ScrollView>();
+    sv.horizontal = true;
+    auto& image = view.CreateChild("image", {0, 0, 1000, 1000});
+    image.scale = {3, 3, 1};  // grows about its centre: spans -1000..2000
+    sv.ScrollBy({-5000, -5000});
+    EXPECT_FLOAT_EQ(sv.offset.x, -1000);
+    EXPECT_FLOAT_EQ(image.WorldRect().x, 0) << "its left edge reaches the view's left edge";
+    sv.ScrollBy({9000, 9000});
+    EXPECT_FLOAT_EQ(sv.offset.y, 1000);
+    EXPECT_FLOAT_EQ(image.WorldRect().y + image.WorldRect().h, 1000);
+}
+
 TEST_F(TreeTest, ScaleIsAboutTheCentreAndPositionsRoundTrip) {
     auto& o = world->Root().CreateChild("o", {100, 100, 200, 100});
     o.scale = {2, 2, 1};
