@@ -105,16 +105,17 @@ void World::ApplyPendingChanges() {
         for (Object* o : all)
             if (o->IsDestroyPending() && o != root.get() && !(o->Parent() && PendingDestroy(*o->Parent())))
                 doomed.push_back(o);
-        for (Object* o : doomed) Destroy(*o);
+        if (!doomed.empty()) {
+            for (Object* o : doomed) Destroy(*o);
+            continue;  // the snapshot now holds freed objects: walk the tree again
+        }
         // Behaviours added by handlers during the frame come to life now.
         bool anyFresh = false;
-        for (Object* o : all) {
-            if (PendingDestroy(*o)) continue;
+        for (Object* o : all)
             for (auto& c : o->Components())
                 if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->created) anyFresh = true;
-        }
-        if (!anyFresh && doomed.empty()) return;
-        if (anyFresh) CreateAndStart(*root);
+        if (!anyFresh) return;
+        CreateAndStart(*root);
     }
 }
 

@@ -1,0 +1,74 @@
+// A whole normal level played headless, by taps: run set-up, six presentations, six right
+// answers with their feedback panels, the level-complete screen and its continue.
+#include <benchmark/benchmark.h>
+
+#include "../tests/play/fixture_content.h"
+#include "../tests/play/quiz_player.h"
+#include "content/bank.h"
+#include "platform/host_platform.h"
+#include "platform/world.h"
+#include "play/question_displayer.h"
+#include "scene/scene.h"
+#include "state/game_manager.h"
+
+namespace {
+
+using namespace fovea;
+
+struct Services {
+    Services() { log.echoToStderr = false; }
+    Log log;
+    MemoryPrefs prefs;
+    Resources resources{FOVEA_DEFAULT_ASSETS, log};
+    Random random{1};
+    SilentAudio audio;
+    HostPlatform platform{log};
+};
+
+// The real questions when they load, else the generated ones.
+std::optional<std::string> LoadContent() {
+    if (!Bank().Load(std::string(FOVEA_DEFAULT_ASSETS) + "/content")) return std::nullopt;
+    return testing::LoadFixtureBank();
+}
+
+void BM_PlayNormalLevel(benchmark::State& state) {
+    static const std::optional<std::string> contentError = LoadContent();
+    if (contentError) {
+        state.SkipWithError(contentError->c_str());
+        return;
+    }
+    Services s;
+    s.platform.launchBrowser = false;
+    World world(s.log, s.prefs, s.resources, s.random, s.audio, s.platform);
+    BuildScene(world);
+    world.Activate();
+    for (int i = 0; i < 240; ++i) world.Frame(1.0f / 60);  // past the splash screen
+    testing::QuizPlayer player(world);
+    const auto category = static_cast<Category>(state.range(0));
+
+    int64_t questions = 0;
+    for (auto _ : state) {
+        GameManager::GM->currentCategory = category;
+        GameManager::GM->currentLevel = Level::one;
+        GameManager::GM->testMode = TestMode::Disabled;
+        if (Object* map = QuestionDisplayer::QD->lessonsCanvas) map->Hide();  // as the start button does
+        QuestionDisplayer::QD->InitializeQuestionDisplayer();
+        if (!player.PlayToLevelComplete() || !player.ContinueFromLevelComplete()) {
+            state.SkipWithError("the level did not play to its end");
+            break;
+        }
+        questions += 6;
+        *CategoryLevelProgress::CLP->Field(category) = 1;  // the same level again next time
+        s.log.Clear();
+        s.audio.played.clear();
+    }
+    state.counters["per_question"] =
+        benchmark::Counter(static_cast<double>(questions), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// Eyelid level 1 holds every kind of question; Basics level 1 text and fill-the-gap questions.
+BENCHMARK(BM_PlayNormalLevel)->Arg(static_cast<int>(Category::Eyelid))->Arg(static_cast<int>(Category::Basics))
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
