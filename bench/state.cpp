@@ -32,19 +32,28 @@ void AddPercentiles(benchmark::internal::Benchmark* b) {
         ->Unit(benchmark::kMicrosecond);
 }
 
+// On the disk the benchmark runs from (not a tmpfs, where a sync costs nothing).
 std::string TempDir() {
-    char pattern[] = "/tmp/fovea-bench-XXXXXX";
-    return mkdtemp(pattern);
+    std::string pattern = std::filesystem::current_path().string() + "/fovea-bench-XXXXXX";
+    std::string dir = mkdtemp(pattern.data());
+    return dir;
 }
 
 // One acknowledged write: committed and synced to disk before the call returns.
+struct ScratchDir {
+    std::string path = TempDir();
+    ~ScratchDir() { std::filesystem::remove_all(path); }
+};
+
 void BM_DurablePrefsWrite(benchmark::State& state) {
-    static std::string dir = TempDir();
+    static ScratchDir scratch;
+    static const std::string& dir = scratch.path;
     static Log log;
     log.echoToStderr = false;
-    static auto prefs = OpenPrefs(dir + "/prefs.sqlite3", log);
+    static std::unique_ptr<Prefs> prefs = OpenPrefs(dir + "/prefs.sqlite3", log);
     int i = 0;
     for (auto _ : state) prefs->SetInt("BasicsLVL", 1 + (i++ % 6));
+
 }
 BENCHMARK(BM_DurablePrefsWrite)->Apply(AddPercentiles);
 
