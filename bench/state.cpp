@@ -51,7 +51,7 @@ void BM_DurablePrefsWrite(benchmark::State& state) {
     static Log log;
     log.echoToStderr = false;
     static std::unique_ptr<Prefs> prefs = OpenPrefs(dir + "/prefs.sqlite3", log);
-    int i = 0;
+    static int i = 0;  // a new value every time: each call really writes
     for (auto _ : state) prefs->SetInt("BasicsLVL", 1 + (i++ % 6));
 
 }
