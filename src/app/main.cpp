@@ -5,6 +5,9 @@
 #include "host/automation.h"
 #include "host/bank_tools.h"
 #include "host/run.h"
+#ifdef FOVEA_HAVE_SDL
+#include "platform/sdl/front_end.h"
+#endif
 
 int main(int argc, char** argv) {
     fovea::Options options;
@@ -20,5 +23,8 @@ int main(int argc, char** argv) {
         std::cout << "fovea " << FOVEA_VERSION << '\n';
         return 0;
     }
+#ifdef FOVEA_HAVE_SDL
+    fovea::RegisterWindowFrontEnd();
+#endif
     return fovea::Run(options);
 }

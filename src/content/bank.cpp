@@ -118,11 +118,24 @@ std::optional<std::string> ContentBank::Load(const std::string& dir) {
             std::stringstream buf;
             buf << in.rdbuf();
             json doc;
+            // The parser keeps the last of two equal members silently; content that says a thing
+            // twice is ambiguous, so it is refused like any other damage.
+            std::vector<std::set<std::string>> members;
+            std::string twice;
+            auto watch = [&](int, json::parse_event_t event, json& parsed) {
+                if (event == json::parse_event_t::object_start) members.emplace_back();
+                if (event == json::parse_event_t::object_end && !members.empty()) members.pop_back();
+                if (event == json::parse_event_t::key && !members.empty() && twice.empty() &&
+                    !members.back().insert(parsed.get<std::string>()).second)
+                    twice = parsed.get<std::string>();
+                return true;
+            };
             try {
-                doc = json::parse(buf.str());
+                doc = json::parse(buf.str(), watch);
             } catch (const json::exception& e) {
                 Fail(file, "", "-", std::string("not valid JSON: ") + e.what());
             }
+            if (!twice.empty()) Fail(file, "", twice, "given twice in one object");
             if (!doc.is_object()) Fail(file, "", "-", "not a JSON object");
             for (auto it = doc.begin(); it != doc.end(); ++it)
                 if (it.key() != "category" && it.key() != "stem" && it.key() != "levels" && it.key() != "figures")
@@ -188,10 +201,9 @@ std::vector<QuestionPtr> ContentBank::BuildLevel(Category c, int level) const {
 
 ContentBank& Bank() {
     static ContentBank bank;
-    if (!bank.IsLoaded() && World::HasCurrent()) {
-        auto& w = World::Current();
-        if (auto error = bank.Load(w.resources.AssetsDir() + "/content")) w.log.Error(*error);
-    }
+    // A failure is not logged here: every entry point that needs the bank loads it again for the
+    // message and reports it once (logging here too printed the same line several times).
+    if (!bank.IsLoaded() && World::HasCurrent()) bank.Load(World::Current().resources.AssetsDir() + "/content");
     return bank;
 }
 

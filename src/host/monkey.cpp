@@ -2,6 +2,16 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#define FOVEA_SANITIZER_RUNTIME 1
+#include <sanitizer/common_interface_defs.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define FOVEA_SANITIZER_RUNTIME 1
+#include <sanitizer/common_interface_defs.h>
+#endif
+#endif
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -28,9 +38,12 @@ namespace {
 
 // For the crash report: a signal handler may only write preformatted bytes.
 char gCrashNote[160];
-void OnCrash(int sig) {
+void WriteCrashNote() {
     ssize_t ignored = ::write(2, gCrashNote, std::strlen(gCrashNote));
     (void)ignored;
+}
+void OnCrash(int sig) {
+    WriteCrashNote();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -182,14 +195,18 @@ int RunMonkey(const Options& given, long events) {
     log.echoToStderr = false;
     AppHost host(options, log);
     host.Start();
-    if (!Bank().IsLoaded()) {
-        std::cerr << "monkey: the content did not load\n";
+    if (auto error = Bank().IsLoaded() ? std::nullopt : Bank().Load(host.AssetsDir() + "/content")) {
+        std::cerr << "monkey: the content did not load: " << *error << '\n';
         return 1;
     }
     // The monkey's own choices come from a generator of its own, seeded alike, so the app's
     // draws and the events replay together.
     Random dice(seed * 7919 + 17);
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, OnCrash);
+#ifdef FOVEA_SANITIZER_RUNTIME
+    // A sanitizer ends the process itself, without a signal: have it name the event too.
+    __sanitizer_set_death_callback(WriteCrashNote);
+#endif
 
     const double boundaries[] = {1.25, 3.0, 0.6};
     // What the run reached, so a green result shows the app was really exercised.
@@ -249,7 +266,8 @@ int RunMonkey(const Options& given, long events) {
         } else {
             host.Restart();
         }
-        world.ApplyPendingChanges();
+        // A restart replaced the world: `world` is gone, ask the host for the new one.
+        host.GetWorld().ApplyPendingChanges();
         if (auto broken = CheckInvariants(host)) {
             std::cerr << "monkey: " << *broken << " at event " << event << " with --seed " << seed << '\n';
             ++failures;

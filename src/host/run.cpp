@@ -14,6 +14,7 @@
 namespace fovea {
 
 WindowRunner gWindowRunner = nullptr;
+AutomationExtender gAutomationExtender = nullptr;
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
@@ -43,6 +44,7 @@ int Run(const Options& options) {
     }
     if (options.automation) {
         AutomationDriver driver(host);
+        if (gAutomationExtender) gAutomationExtender(host, driver);
         driver.Run(std::cin, std::cout);
         return 0;
     }

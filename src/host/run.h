@@ -11,4 +11,10 @@ int Run(const Options& options);
 using WindowRunner = int (*)(const Options& options);
 extern WindowRunner gWindowRunner;
 
+class AppHost;
+class AutomationDriver;
+// Set by the window front end: adds its commands (screenshots) to the automation driver.
+using AutomationExtender = void (*)(AppHost& host, AutomationDriver& driver);
+extern AutomationExtender gAutomationExtender;
+
 }  // namespace fovea

@@ -197,6 +197,9 @@ std::unique_ptr<Prefs> OpenPrefs(const std::string& path, Log& log) {
         return std::make_unique<MemoryPrefs>();
     };
     if (!MakeDirs(dir)) return unusable("cannot create its folder");
+    // The store keeps its log beside it; in a folder that cannot be written it would be taken for
+    // damaged (and moving it aside would fail too), so say what is really wrong.
+    if (::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) return unusable("its folder is not writable");
 
     struct stat st {};
     bool exists = ::lstat(path.c_str(), &st) == 0;
@@ -233,9 +236,11 @@ std::unique_ptr<Prefs> OpenPrefs(const std::string& path, Log& log) {
         db = OpenFile(path, SQLITE_OPEN_READWRITE);
         if (!db) return unusable("cannot open it");
     }
+    // The mark goes in before the table: a first start killed in between must leave a file that
+    // the next start still recognises as ours (a table without the mark reads as someone else's).
     if (QueryText(db, "PRAGMA journal_mode=WAL") != "wal" || !Exec(db, "PRAGMA synchronous=FULL") ||
-        !Exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") ||
-        !Exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str())) {
+        !Exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
+        !Exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID")) {
         std::string why = sqlite3_errmsg(db);
         sqlite3_close(db);
         return unusable(why);

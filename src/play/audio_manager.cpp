@@ -13,9 +13,14 @@ void AudioManager::Initialize(AudioSource* source) {
     World& world = World::Current();
     initialized = true;
     audioSource = source;
-    audioClips[AudioClipName::CorrectAnswer] = world.resources.LoadSound("Audio/correct");
-    audioClips[AudioClipName::WrongAnswer] = world.resources.LoadSound("Audio/wrong2");
-    audioClips[AudioClipName::LevelComplete] = world.resources.LoadSound("Audio/tada");
+    const std::pair<AudioClipName, const char*> paths[] = {{AudioClipName::CorrectAnswer, "Audio/correct"},
+                                                           {AudioClipName::WrongAnswer, "Audio/wrong2"},
+                                                           {AudioClipName::LevelComplete, "Audio/tada"}};
+    for (const auto& [name, path] : paths) {
+        audioClips[name] = world.resources.LoadSound(path);
+        // Play goes on silently without it; say once why a sound never plays.
+        if (!audioClips[name]) world.log.Error(std::string("Sound ") + path + " is missing from the assets");
+    }
     // The source and the clip handles belong to this world; a restarted app must set up afresh.
     world.AtTeardown([] {
         initialized = false;

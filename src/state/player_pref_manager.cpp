@@ -12,6 +12,11 @@ int32_t PlayerPrefManager::GetLevel(Category c) {
     if (!w.prefs.HasKey(key)) return 1;
     if (c == Category::Basics) w.log.Info("loading basics");
     int32_t v = w.prefs.GetInt(key, 1);
+    if (v == 1 && w.prefs.GetInt(key, 0) != 1) {
+        // Text (or anything else) where a number belongs reads as the fallback: say so.
+        w.log.Error("Stored progress " + key + " is not a number; using 1");
+        return 1;
+    }
     if (v < 1 || v > 6) {
         int32_t nearest = v < 1 ? 1 : 6;
         w.log.Error("Stored progress " + key + " = " + std::to_string(v) + " is out of range; using " +

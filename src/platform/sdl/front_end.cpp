@@ -17,23 +17,28 @@
 
 namespace fovea {
 
-void RegisterWindowFrontEnd() { gWindowRunner = &RunWindowed; }
+void RegisterWindowFrontEnd() {
+    gWindowRunner = &RunWindowed;
+    gAutomationExtender = &AttachScreenshotCommand;
+}
 
 int RunWindowed(const Options& options) {
-    Log log;
-    std::unique_ptr<Audio> audio = sdl::MixerAudio::Open(log);
-    AppHost host(options, log, std::move(audio));
-    host.Start();
-    auto app = sdl::WindowApp::Create(host, log);
-    if (!app) return 1;
-    // Measurements (tools/measure_startup.sh): "first-frame" or "content" ends the run there.
-    if (const char* m = std::getenv("FOVEA_EXIT_AFTER")) {
-        app->quitAfterFirstFrame = std::string(m) == "first-frame";
-        app->quitAfterContent = std::string(m) == "content";
-    }
-    while (app->Frame()) SDL_WaitEventTimeout(nullptr, app->WaitMilliseconds());
-    int code = app->ExitCode();
-    app.reset();
+    int code = 1;
+    {
+        Log log;
+        std::unique_ptr<Audio> audio = sdl::MixerAudio::Open(log);
+        AppHost host(options, log, std::move(audio));
+        host.Start();
+        auto app = sdl::WindowApp::Create(host, log);
+        if (!app) return 1;
+        // Measurements (tools/measure_startup.sh): "first-frame" or "content" ends the run there.
+        if (const char* m = std::getenv("FOVEA_EXIT_AFTER")) {
+            app->quitAfterFirstFrame = std::string(m) == "first-frame";
+            app->quitAfterContent = std::string(m) == "content";
+        }
+        while (app->Frame()) SDL_WaitEventTimeout(nullptr, app->WaitMilliseconds());
+        code = app->ExitCode();
+    }  // the window, the app and its sound go before SDL itself
     SDL_Quit();
     return code;
 }

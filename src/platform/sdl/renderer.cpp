@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "platform/log.h"
 #include "scene/style.h"
@@ -20,9 +19,12 @@ constexpr int kMaxImageSide = 2048;  // larger pictures are scaled down once, on
 constexpr Color kBars{0x0E, 0x14, 0x1A, 255};
 
 std::vector<unsigned char> ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> data(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return in ? data : std::vector<unsigned char>{};
 }
 
 std::vector<unsigned char> ReadFirst(std::initializer_list<std::string> files) {
@@ -42,6 +44,48 @@ SDL_Rect Snap(const Rect& r) {
 
 bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The decoders' usual layouts converted by hand: several times faster than the general blit.
+SDL_Surface* ToSurfaceFormat(SDL_Surface* in) {
+    const uint32_t f = in->format->format;
+    if (f != SDL_PIXELFORMAT_RGB24 && f != SDL_PIXELFORMAT_RGBA32) return SDL_ConvertSurfaceFormat(in, kSurfaceFormat, 0);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, in->w, in->h, 32, kSurfaceFormat);
+    if (!out) return nullptr;
+    SDL_LockSurface(in);
+    const bool alpha = f == SDL_PIXELFORMAT_RGBA32;  // bytes R, G, B, A
+    for (int y = 0; y < in->h; ++y) {
+        const auto* src = static_cast<const unsigned char*>(in->pixels) + y * in->pitch;
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
+        if (alpha) {
+            for (int x = 0; x < in->w; ++x, src += 4)
+                dst[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+        } else {
+            for (int x = 0; x < in->w; ++x, src += 3)
+                dst[x] = 0xFF000000u | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+        }
+    }
+    SDL_UnlockSurface(in);
+    return out;
+}
+
+// Whether every pixel is fully opaque (a photograph, a full-screen background).
+bool IsOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (!f->Amask) return f->BytesPerPixel >= 3 && !SDL_HasColorKey(s);
+    if (f->BytesPerPixel != 4) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
 }
 
 }  // namespace
@@ -125,9 +169,13 @@ Renderer::Renderer(SDL_Renderer* r, const std::string& assetsDir, Log* l) : sdl(
 Renderer::~Renderer() { ReleaseAll(); }
 
 void Renderer::ReleaseAll() {
-    for (auto& [ref, e] : images)
+    for (auto& [ref, e] : images) {
         if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.source) SDL_FreeSurface(e.source);
+    }
     images.clear();
+    for (auto& [key, e] : sized) SDL_DestroyTexture(e.texture);
+    sized.clear();
     for (auto& [key, e] : texts)
         if (e.texture) SDL_DestroyTexture(e.texture);
     texts.clear();
@@ -156,9 +204,35 @@ void Renderer::Draw(Object& root) {
     const Color bg = style::kBackground;
     SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(sdl, &canvas.rect);
-    DrawObject(root, {0, 0}, {1, 1}, canvas);
+    // Screens hidden behind an opaque full-canvas screen (the splash, say) are neither drawn
+    // nor decoded.
+    const auto& screens = root.Children();
+    size_t first = 0;
+    for (size_t i = screens.size(); i-- > 0;) {
+        if (CoversCanvas(*screens[i])) {
+            first = i;
+            break;
+        }
+    }
+    if (first == 0) {
+        DrawObject(root, {0, 0}, {1, 1}, canvas);
+    } else {
+        for (size_t i = first; i < screens.size(); ++i) DrawObject(*screens[i], {0, 0}, {1, 1}, canvas);
+    }
     SDL_RenderSetClipRect(sdl, nullptr);
     Sweep();
+}
+
+bool Renderer::CoversCanvas(Object& o) {
+    if (!o.IsShown() || o.scale.x < 1 || o.scale.y < 1) return false;
+    const Rect& r = o.rect;
+    if (r.x > 0 || r.y > 0 || r.x + r.w < kCanvasWidth || r.y + r.h < kCanvasHeight) return false;
+    if (auto* fill = o.Get<Fill>(); fill && fill->color.a == 255 && fill->cornerRadius <= 0) return true;
+    if (auto* img = o.Get<Image>(); img && img->Get() && img->fit == ImageFit::Stretch && img->tint.a == 255) {
+        ImageEntry* e = ImageFor(img->Get());
+        return e->source && e->opaque;
+    }
+    return false;
 }
 
 void Renderer::DrawObject(Object& o, Vec2 origin, Vec2 unit, const Clip& clip) {
@@ -287,78 +361,144 @@ Renderer::ImageEntry* Renderer::ImageFor(ImageRef ref) {
     auto it = images.find(ref);
     if (it == images.end()) {
         ImageEntry e;
-        SDL_Surface* loaded = IMG_Load(ref->file.c_str());
-        if (!loaded) {
-            if (log) log->Error("Cannot decode image " + ref->path + ": " + IMG_GetError());
-        } else {
-            SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, kSurfaceFormat, 0);
+        if (SDL_Surface* loaded = IMG_Load(ref->file.c_str())) {
+            const bool noAlpha = !loaded->format->Amask && !SDL_HasColorKey(loaded);
+            SDL_Surface* s = ToSurfaceFormat(loaded);
             SDL_FreeSurface(loaded);
             if (s && std::max(s->w, s->h) > kMaxImageSide) {
                 float k = static_cast<float>(kMaxImageSide) / static_cast<float>(std::max(s->w, s->h));
                 SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, Round(s->w * k)),
                                                                     std::max(1, Round(s->h * k)), 32, kSurfaceFormat);
-                if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) {
-                    SDL_FreeSurface(s);
-                    s = small;
-                } else if (small) {
-                    SDL_FreeSurface(small);
-                }
+                if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) std::swap(s, small);
+                if (small) SDL_FreeSurface(small);
             }
             if (s) {
-                e.texture = SDL_CreateTextureFromSurface(sdl, s);
+                e.source = s;
                 e.w = s->w;
                 e.h = s->h;
-                SDL_FreeSurface(s);
-                if (e.texture) {
-                    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-                }
+                e.opaque = noAlpha || IsOpaque(s);
             }
         }
+        if (!e.source && log) log->Error("Cannot decode image " + ref->path + ": " + IMG_GetError());
         it = images.emplace(ref, e).first;
     }
     it->second.lastUsed = drawCount;
     return &it->second;
 }
 
+namespace {
+// Images drawn at more sizes than this (a zooming viewer) are scaled on every draw instead.
+constexpr int kMaxSizedCopies = 8;
+
+struct Pieces {
+    SDL_Rect src[9], dst[9];
+    int count = 0;
+};
+
+// The nine pieces of a nine-slice, in whole pixels, laid out in a `dst` rect.
+Pieces SlicePieces(const SDL_Rect& dst, int srcW, int srcH, float border, float scale) {
+    NineSliceGrid g = NineSlice(Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                                     static_cast<float>(dst.h)},
+                                static_cast<float>(srcW), static_cast<float>(srcH), border, scale);
+    int dx[4], dy[4], sx[4], sy[4];
+    for (int i = 0; i < 4; ++i) {
+        dx[i] = Round(g.dstX[i]), dy[i] = Round(g.dstY[i]);
+        sx[i] = Round(g.srcX[i]), sy[i] = Round(g.srcY[i]);
+    }
+    Pieces p;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            SDL_Rect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) {
+                p.src[p.count] = s;
+                p.dst[p.count] = d;
+                ++p.count;
+            }
+        }
+    }
+    return p;
+}
+}  // namespace
+
+SDL_Texture* Renderer::SizedCopy(ImageRef ref, ImageEntry& e, const Image& image, const SDL_Rect& dst) {
+    const float sliceScale = image.sliceScale * box.scale;
+    std::string key = std::to_string(reinterpret_cast<uintptr_t>(ref)) + ',' + std::to_string(int(image.fit)) + ',' +
+                      std::to_string(dst.w) + ',' + std::to_string(dst.h);
+    if (image.fit == ImageFit::NineSlice)
+        key += ',' + std::to_string(Round(image.sliceBorder * 100)) + ',' + std::to_string(Round(sliceScale * 1000));
+    auto it = sized.find(key);
+    if (it != sized.end()) {
+        it->second.lastUsed = drawCount;
+        return it->second.texture;
+    }
+    if (image.fit != ImageFit::NineSlice && dst.w == e.w && dst.h == e.h) {
+        // Drawn at its own size: the decoded image itself.
+        SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, e.source);
+        if (!t) return nullptr;
+        SDL_SetTextureBlendMode(t, e.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        ++e.sizesMade;
+        sized[key] = {t, drawCount};
+        return t;
+    }
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, kSurfaceFormat);
+    if (!copy) return nullptr;
+    bool ok = true;
+    if (image.fit == ImageFit::NineSlice) {
+        SDL_FillRect(copy, nullptr, 0);
+        Pieces p = SlicePieces(SDL_Rect{0, 0, dst.w, dst.h}, e.w, e.h, image.sliceBorder, sliceScale);
+        for (int i = 0; i < p.count && ok; ++i) ok = SDL_SoftStretchLinear(e.source, &p.src[i], copy, &p.dst[i]) == 0;
+    } else {
+        ok = SDL_SoftStretchLinear(e.source, nullptr, copy, nullptr) == 0;
+    }
+    SDL_Texture* t = ok ? SDL_CreateTextureFromSurface(sdl, copy) : nullptr;
+    SDL_FreeSurface(copy);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, e.opaque && image.fit != ImageFit::NineSlice ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    ++e.sizesMade;
+    sized[key] = {t, drawCount};
+    return t;
+}
+
+void Renderer::DrawScaled(ImageEntry& e, const Image& image, const SDL_Rect& dst) {
+    if (!e.texture) {
+        e.texture = SDL_CreateTextureFromSurface(sdl, e.source);
+        if (!e.texture) return;
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    }
+    SDL_SetTextureColorMod(e.texture, image.tint.r, image.tint.g, image.tint.b);
+    SDL_SetTextureAlphaMod(e.texture, image.tint.a);
+    if (image.fit != ImageFit::NineSlice) {
+        SDL_RenderCopy(sdl, e.texture, nullptr, &dst);
+        return;
+    }
+    Pieces p = SlicePieces(dst, e.w, e.h, image.sliceBorder, image.sliceScale * box.scale);
+    for (int i = 0; i < p.count; ++i) SDL_RenderCopy(sdl, e.texture, &p.src[i], &p.dst[i]);
+}
+
 void Renderer::DrawImage(const Image& image, const Rect& out) {
     ImageRef ref = image.Get();
     if (!ref || image.tint.a == 0) return;
     ImageEntry* e = ImageFor(ref);
-    if (!e->texture || e->w <= 0 || e->h <= 0) return;
-    SDL_SetTextureColorMod(e->texture, image.tint.r, image.tint.g, image.tint.b);
-    SDL_SetTextureAlphaMod(e->texture, image.tint.a);
-    switch (image.fit) {
-        case ImageFit::Stretch: {
-            SDL_Rect d = Snap(out);
-            SDL_RenderCopy(sdl, e->texture, nullptr, &d);
-            break;
-        }
-        case ImageFit::Contain: {
-            float k = std::min(out.w / static_cast<float>(e->w), out.h / static_cast<float>(e->h));
-            float w = static_cast<float>(e->w) * k, h = static_cast<float>(e->h) * k;
-            SDL_Rect d = Snap({out.x + (out.w - w) / 2, out.y + (out.h - h) / 2, w, h});
-            SDL_RenderCopy(sdl, e->texture, nullptr, &d);
-            break;
-        }
-        case ImageFit::NineSlice: {
-            NineSliceGrid g = NineSlice(out, static_cast<float>(e->w), static_cast<float>(e->h), image.sliceBorder,
-                                        image.sliceScale * box.scale);
-            int dx[4], dy[4], sx[4], sy[4];
-            for (int i = 0; i < 4; ++i) {
-                dx[i] = Round(g.dstX[i]), dy[i] = Round(g.dstY[i]);
-                sx[i] = Round(g.srcX[i]), sy[i] = Round(g.srcY[i]);
-            }
-            for (int row = 0; row < 3; ++row) {
-                for (int col = 0; col < 3; ++col) {
-                    SDL_Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-                    SDL_Rect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-                    if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(sdl, e->texture, &s, &d);
-                }
-            }
-            break;
-        }
+    if (!e->source || e->w <= 0 || e->h <= 0) return;
+    SDL_Rect d;
+    if (image.fit == ImageFit::Contain) {
+        float k = std::min(out.w / static_cast<float>(e->w), out.h / static_cast<float>(e->h));
+        float w = static_cast<float>(e->w) * k, h = static_cast<float>(e->h) * k;
+        d = Snap({out.x + (out.w - w) / 2, out.y + (out.h - h) / 2, w, h});
+    } else {
+        d = Snap(out);
     }
+    if (d.w <= 0 || d.h <= 0) return;
+    SDL_Texture* t = e->sizesMade < kMaxSizedCopies ? SizedCopy(ref, *e, image, d) : nullptr;
+    if (!t) {
+        DrawScaled(*e, image, d);
+        return;
+    }
+    SDL_SetTextureColorMod(t, image.tint.r, image.tint.g, image.tint.b);
+    SDL_SetTextureAlphaMod(t, image.tint.a);
+    SDL_RenderCopy(sdl, t, nullptr, &d);
 }
 
 Renderer::TextEntry* Renderer::TextFor(const Text& text, const Rect& out) {
@@ -457,9 +597,18 @@ void Renderer::DrawSlider(const Slider& slider, const Rect& out) {
 }
 
 void Renderer::Sweep() {
+    for (auto it = sized.begin(); it != sized.end();) {
+        if (it->second.lastUsed + kKeepDraws < drawCount) {
+            SDL_DestroyTexture(it->second.texture);
+            it = sized.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = images.begin(); it != images.end();) {
         if (it->second.lastUsed + kKeepDraws < drawCount) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.source) SDL_FreeSurface(it->second.source);
             it = images.erase(it);
         } else {
             ++it;

@@ -60,14 +60,23 @@ public:
     // Drops every texture (after the renderer lost them, or to measure a cold frame).
     void ReleaseAll();
 
-    size_t CachedImages() const { return images.size(); }
+    size_t CachedImages() const { return images.size() + sized.size(); }
     size_t CachedTexts() const { return texts.size(); }
     SDL_Renderer* Sdl() const { return sdl; }
 
 private:
+    // A decoded image, and the copies of it made at the sizes it is drawn at: drawing an image
+    // at its own size is a plain copy, much cheaper than scaling it every frame.
     struct ImageEntry {
-        SDL_Texture* texture = nullptr;  // null: could not be decoded (not retried)
+        SDL_Surface* source = nullptr;   // null: could not be decoded (not retried)
+        SDL_Texture* texture = nullptr;  // the source as a texture, for images drawn at ever new sizes
         int w = 0, h = 0;
+        bool opaque = false;  // no pixel lets anything behind show through
+        int sizesMade = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct SizedImage {
+        SDL_Texture* texture = nullptr;
         uint64_t lastUsed = 0;
     };
     struct TextEntry {
@@ -81,6 +90,7 @@ private:
     };
 
     void DrawObject(Object& o, Vec2 origin, Vec2 unit, const Clip& clip);
+    bool CoversCanvas(Object& screen);
     void DrawFill(const Rect& out, Color c, float radius);
     void DrawRoundedRect(int x0, int y0, int x1, int y1, int radius, Color c);
     void DrawImage(const Image& image, const Rect& out);
@@ -90,6 +100,8 @@ private:
     void DrawCircle(float cx, float cy, float radius, Color c);
     SDL_Texture* CircleTexture(int radius);
     ImageEntry* ImageFor(ImageRef ref);
+    SDL_Texture* SizedCopy(ImageRef ref, ImageEntry& e, const Image& image, const SDL_Rect& dst);
+    void DrawScaled(ImageEntry& e, const Image& image, const SDL_Rect& dst);
     TextEntry* TextFor(const Text& text, const Rect& out);
     void Sweep();
 
@@ -99,6 +111,7 @@ private:
     Letterbox box;
     uint64_t drawCount = 0;
     std::unordered_map<ImageRef, ImageEntry> images;
+    std::unordered_map<std::string, SizedImage> sized;
     std::unordered_map<std::string, TextEntry> texts;
     std::map<int, SDL_Texture*> circles;  // anti-aliased discs by radius in output pixels
 };

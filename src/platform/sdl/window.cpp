@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 
 #include "content/bank.h"
@@ -143,7 +144,20 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
         default:
             break;
     }
-    busyUntil = SDL_GetTicks64() + kBusyAfterInputMs;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_KEYDOWN:
+            busyUntil = SDL_GetTicks64() + kBusyAfterInputMs;
+            break;
+        default:
+            return;  // nothing the app reacts to (the poll sentinel, clipboard, devices, ...)
+    }
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -240,7 +254,12 @@ bool WindowApp::Frame() {
         redraw = false;
         if (!presented) {
             presented = true;
-            if (quitAfterFirstFrame) return false;
+            if (quitAfterFirstFrame) {
+                auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch()).count();
+                std::cerr << "first frame presented " << ns << '\n';
+                return false;
+            }
             return true;  // the content is read on the next frame, with the map already up
         }
     }

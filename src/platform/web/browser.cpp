@@ -1,0 +1,217 @@
+#include "platform/web/browser.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// Strings cross as (pointer, length) byte runs; a JS string holding one byte per unit is made
+// with String.fromCharCode on each byte, and read back with charCodeAt(i) & 0xFF.
+
+// clang-format off
+EM_JS(int, fovea_storage_available, (), {
+    try {
+        if (typeof localStorage === "undefined" || localStorage === null) return 0;
+        var probe = "fovea:probe";
+        localStorage.setItem(probe, "1");
+        localStorage.removeItem(probe);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// Returns a malloc'ed run of records [u32 key length][key][u32 value length][value], its size in
+// *size; null when there is nothing or no storage.
+EM_JS(uint8_t*, fovea_storage_entries, (const char* prefixPtr, int prefixLen, int* size), {
+    var prefix = "";
+    for (var i = 0; i < prefixLen; i++) prefix += String.fromCharCode(HEAPU8[prefixPtr + i]);
+    var records = [];
+    var total = 0;
+    try {
+        for (var n = 0; n < localStorage.length; n++) {
+            var key = localStorage.key(n);
+            if (key === null || key.lastIndexOf(prefix, 0) !== 0) continue;
+            var value = localStorage.getItem(key);
+            if (value === null) continue;
+            key = key.substring(prefix.length);
+            records.push(key, value);
+            total += 8 + key.length + value.length;
+        }
+    } catch (e) {
+        return 0;
+    }
+    if (total === 0) return 0;
+    var out = _malloc(total);
+    var at = out;
+    function put32(v) { HEAPU8[at] = v & 255; HEAPU8[at + 1] = (v >> 8) & 255; HEAPU8[at + 2] = (v >> 16) & 255; HEAPU8[at + 3] = (v >>> 24) & 255; at += 4; }
+    for (var r = 0; r < records.length; r++) {
+        var s = records[r];
+        put32(s.length);
+        for (var c = 0; c < s.length; c++) HEAPU8[at++] = s.charCodeAt(c) & 255;
+    }
+    HEAP32[size >> 2] = total;
+    return out;
+});
+
+// 1 on success; 0 with a malloc'ed reason in *reason.
+EM_JS(int, fovea_storage_write, (const char* keyPtr, int keyLen, const char* valuePtr, int valueLen, int remove, char** reason), {
+    function bytes(p, n) { var s = ""; for (var i = 0; i < n; i++) s += String.fromCharCode(HEAPU8[p + i]); return s; }
+    try {
+        if (remove) localStorage.removeItem(bytes(keyPtr, keyLen));
+        else localStorage.setItem(bytes(keyPtr, keyLen), bytes(valuePtr, valueLen));
+        return 1;
+    } catch (e) {
+        var text = String((e && e.name) || e);
+        var len = lengthBytesUTF8(text) + 1;
+        var p = _malloc(len);
+        stringToUTF8(text, p, len);
+        HEAP32[reason >> 2] = p;
+        return 0;
+    }
+});
+
+EM_JS(int, fovea_online_state, (), {
+    if (typeof navigator === "undefined") return 0;
+    if (navigator.onLine === false) return 0;
+    var c = navigator.connection || navigator.mozConnection || navigator.webkitConnection;
+    if (c && c.type === "cellular") return 1;
+    return 2;
+});
+
+// Synchronous XMLHttpRequest: the app's HTTP call waits for its answer, and the page's fetch()
+// can only answer later. The body comes as raw bytes (x-user-defined maps byte b to U+F700+b or
+// to b itself below 0x80; & 0xFF undoes both). Returns 1 with status and a malloc'ed body, or 0.
+EM_JS(int, fovea_http_get, (const char* urlPtr, int maxBody, int* status, uint8_t** body, int* bodyLen), {
+    if (typeof XMLHttpRequest === "undefined") return 0;
+    var text;
+    try {
+        var xhr = new XMLHttpRequest();
+        xhr.open("GET", UTF8ToString(urlPtr), false);
+        xhr.overrideMimeType("text/plain; charset=x-user-defined");
+        xhr.send(null);
+        if (xhr.status === 0) return 0;
+        HEAP32[status >> 2] = xhr.status;
+        text = xhr.responseText || "";
+    } catch (e) {
+        return 0;
+    }
+    var n = Math.min(text.length, maxBody);
+    var p = _malloc(n > 0 ? n : 1);
+    for (var i = 0; i < n; i++) HEAPU8[p + i] = text.charCodeAt(i) & 255;
+    HEAP32[body >> 2] = p;
+    HEAP32[bodyLen >> 2] = n;
+    return 1;
+});
+
+EM_JS(int, fovea_open_tab, (const char* urlPtr), {
+    if (typeof window === "undefined" || !window.open) return 0;
+    var w = window.open(UTF8ToString(urlPtr), "_blank");
+    if (!w) return 0;
+    // The opened page gets no handle on the app's page.
+    try { w.opener = null; } catch (e) {}
+    return 1;
+});
+
+EM_JS(void, fovea_canvas_box, (double* box, int* pixels), {
+    var c = (typeof Module !== "undefined" && Module.canvas) || (typeof document !== "undefined" && document.getElementById("canvas"));
+    if (!c || !c.getBoundingClientRect) return;
+    var r = c.getBoundingClientRect();
+    HEAPF64[box >> 3] = r.left;
+    HEAPF64[(box >> 3) + 1] = r.top;
+    HEAPF64[(box >> 3) + 2] = r.width;
+    HEAPF64[(box >> 3) + 3] = r.height;
+    HEAP32[pixels >> 2] = c.width;
+    HEAP32[(pixels >> 2) + 1] = c.height;
+});
+
+EM_JS(void, fovea_first_frame, (), {
+    if (typeof Module === "undefined") return;
+    Module.firstFrameAt = (typeof performance !== "undefined") ? performance.now() : 0;
+    if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
+});
+// clang-format on
+
+namespace fovea::browser {
+
+namespace {
+uint32_t Read32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool Write(const std::string& key, const std::string* value, std::string& reason) {
+    char* why = nullptr;
+    int ok = fovea_storage_write(key.data(), static_cast<int>(key.size()), value ? value->data() : nullptr,
+                                 value ? static_cast<int>(value->size()) : 0, value ? 0 : 1, &why);
+    if (!ok) {
+        reason = why ? why : "refused";
+        std::free(why);
+    }
+    return ok != 0;
+}
+}  // namespace
+
+bool StorageAvailable() { return fovea_storage_available() != 0; }
+
+std::map<std::string, std::string> StorageEntries(const std::string& prefix) {
+    std::map<std::string, std::string> entries;
+    int size = 0;
+    uint8_t* data = fovea_storage_entries(prefix.data(), static_cast<int>(prefix.size()), &size);
+    if (!data) return entries;
+    const uint8_t* at = data;
+    const uint8_t* end = data + size;
+    while (end - at >= 4) {
+        uint32_t kl = Read32(at);
+        at += 4;
+        if (static_cast<size_t>(end - at) < kl + 4u) break;
+        std::string key(reinterpret_cast<const char*>(at), kl);
+        at += kl;
+        uint32_t vl = Read32(at);
+        at += 4;
+        if (static_cast<size_t>(end - at) < vl) break;
+        entries[key] = std::string(reinterpret_cast<const char*>(at), vl);
+        at += vl;
+    }
+    std::free(data);
+    return entries;
+}
+
+bool StorageSet(const std::string& key, const std::string& value, std::string& reason) {
+    return Write(key, &value, reason);
+}
+
+bool StorageRemove(const std::string& key, std::string& reason) { return Write(key, nullptr, reason); }
+
+Online OnlineState() {
+    switch (fovea_online_state()) {
+        case 0: return Online::No;
+        case 1: return Online::Cellular;
+        default: return Online::Other;
+    }
+}
+
+std::optional<Answer> HttpGet(const std::string& url, size_t maxBody) {
+    int status = 0, length = 0;
+    uint8_t* body = nullptr;
+    int cap = maxBody > (1u << 30) ? (1 << 30) : static_cast<int>(maxBody);
+    if (!fovea_http_get(url.c_str(), cap, &status, &body, &length)) return std::nullopt;
+    Answer a;
+    a.status = status;
+    a.body.assign(reinterpret_cast<const char*>(body), static_cast<size_t>(length));
+    std::free(body);
+    return a;
+}
+
+bool OpenInNewTab(const std::string& url) { return fovea_open_tab(url.c_str()) != 0; }
+
+CanvasBox Canvas() {
+    double box[4] = {0, 0, 0, 0};
+    int pixels[2] = {0, 0};
+    fovea_canvas_box(box, pixels);
+    return {box[0], box[1], box[2], box[3], pixels[0], pixels[1]};
+}
+
+void AnnounceFirstFrame() { fovea_first_frame(); }
+
+}  // namespace fovea::browser

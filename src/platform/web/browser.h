@@ -1,0 +1,48 @@
+#pragma once
+
+// The few browser facilities the app's services need, reached from C++. Everything here runs
+// on the page's main thread; outside a browser page (node) each call answers "not available".
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace fovea::browser {
+
+// localStorage. Keys and values are byte strings stored one byte per UTF-16 unit, so every byte
+// sequence comes back exactly as it was written.
+bool StorageAvailable();
+// Every entry whose key starts with `prefix`, the prefix taken off.
+std::map<std::string, std::string> StorageEntries(const std::string& prefix);
+// False when the browser refused the write (quota, storage switched off); the reason is set.
+bool StorageSet(const std::string& key, const std::string& value, std::string& reason);
+bool StorageRemove(const std::string& key, std::string& reason);
+
+// navigator.onLine, and the Network Information API's connection type where the browser has it.
+enum class Online { No, Cellular, Other };
+Online OnlineState();
+
+// A GET through the browser's HTTP stack, waited for on this thread. No value: no answer at all
+// (network failure, refused by the browser's cross-origin rules, an address it cannot send).
+struct Answer {
+    long status = 0;
+    std::string body;  // the raw bytes, at most `maxBody` of them
+};
+std::optional<Answer> HttpGet(const std::string& url, size_t maxBody);
+
+// Opens the address in a new tab. False when the browser blocked it.
+bool OpenInNewTab(const std::string& url);
+
+// The canvas on the page, for mapping canvas points to page points: its box in CSS pixels and
+// the size of its drawing buffer in device pixels.
+struct CanvasBox {
+    double left = 0, top = 0, width = 0, height = 0;
+    int pixelWidth = 0, pixelHeight = 0;
+};
+CanvasBox Canvas();
+
+// Tells the page that the first frame is on the canvas (it takes its loading notice away).
+void AnnounceFirstFrame();
+
+}  // namespace fovea::browser

@@ -1,0 +1,136 @@
+// The web build's entry point: the app in the page's canvas, one turn of the window front end
+// per browser animation frame, and the automation protocol offered to the page's scripts.
+
+#include <emscripten.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/app_host.h"
+#include "host/automation.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/window.h"
+#include "platform/web/browser.h"
+#include "shell/network_check.h"
+
+namespace fovea {
+namespace {
+
+struct WebApp {
+    Log log;
+    std::unique_ptr<AppHost> host;
+    std::unique_ptr<sdl::WindowApp> window;
+    std::unique_ptr<AutomationDriver> driver;
+    bool announced = false;
+    std::string reply;  // the last automation reply; the page copies it out at once
+};
+
+WebApp* gApp = nullptr;
+
+// A page cannot close its own tab. Quitting takes the user back to the lesson map instead:
+// the Quit control sits in the settings panel over the map, so closing the panel is the way.
+void AnswerQuit(WebApp& app) {
+    app.host->GetPlatform().quitRequested = false;
+    World& world = app.host->GetWorld();
+    world.quitRequested = false;
+    if (Object* panel = world.Root().FindDescendant("settingsPanel"); panel && panel->IsVisible()) panel->Hide();
+    world.MarkDirty();
+}
+
+void Tick() {
+    WebApp& app = *gApp;
+    bool running = app.window->Frame();
+    if (!app.announced) {
+        app.announced = true;
+        browser::AnnounceFirstFrame();
+    }
+    if (running) return;
+    if (app.host->QuitRequested()) {
+        AnswerQuit(app);
+        return;
+    }
+    // The content could not be read (its message is in the log) or the page is going away.
+    emscripten_cancel_main_loop();
+    EM_ASM({
+        if (typeof Module.onAbort === 'function') Module.onAbort('the question content could not be read');
+    });
+}
+
+// The page's view of an object: its rectangle in CSS pixels of the page, where a tap lands.
+nlohmann::json ScreenRect(const nlohmann::json& rect) {
+    browser::CanvasBox box = browser::Canvas();
+    if (box.pixelWidth <= 0 || box.pixelHeight <= 0 || box.width <= 0) return nullptr;
+    sdl::Letterbox lb = sdl::Letterbox::Fit(box.pixelWidth, box.pixelHeight);
+    Rect r{rect.value("x", 0.0f), rect.value("y", 0.0f), rect.value("w", 0.0f), rect.value("h", 0.0f)};
+    Rect out = lb.ToOutput(r);
+    const double cssPerPixel = box.width / box.pixelWidth;
+    return {{"x", box.left + out.x * cssPerPixel},
+            {"y", box.top + out.y * cssPerPixel},
+            {"w", out.w * cssPerPixel},
+            {"h", out.h * cssPerPixel}};
+}
+
+// The page's own commands, beside the protocol's: {"cmd":"gethtml","url":U} runs the
+// connectivity check's page fetch (reply: "html" as text, its "length" and "nul" count), and
+// {"cmd":"checkconnection"} runs the check itself (reply: "reachability", the check's text).
+std::string PageCommand(const std::string& cmd, const void* raw) {
+    using nlohmann::json;
+    const json& j = *static_cast<const json*>(raw);
+    NetworkCheck* check = NetworkCheck::NC;
+    if (cmd != "gethtml" && cmd != "checkconnection") return {};
+    if (!check) return json{{"ok", false}, {"error", "no connectivity check in the scene"}}.dump();
+    if (cmd == "checkconnection") {
+        check->CheckInternetConnection();
+        return json{{"ok", true}, {"reachability", check->m_ReachabilityText}}.dump();
+    }
+    auto url = j.find("url");
+    if (url == j.end() || !url->is_string()) return json{{"ok", false}, {"error", "missing field: url"}}.dump();
+    std::string html = check->GetHtmlFromUrl(url->get<std::string>());  // an unusable address throws
+    size_t nul = 0;
+    for (char c : html) nul += c == '\0';
+    return json{{"ok", true}, {"html", html}, {"length", html.size()}, {"nul", nul}}.dump(
+        -1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+}  // namespace fovea
+
+// {"cmd":...} in, the reply out, as the desktop's --automation. A "get" reply also carries
+// "screen": the object's rectangle on the page. "quit" does what the Quit control does.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fovea_automation(const char* line) {
+    using nlohmann::json;
+    fovea::WebApp& app = *fovea::gApp;
+    bool quit = false;
+    app.reply = app.driver->Handle(line ? line : "", quit);
+    if (quit) fovea::AnswerQuit(app);
+    json reply = json::parse(app.reply, nullptr, false);
+    if (!reply.is_discarded() && reply.contains("object") && reply["object"].contains("rect")) {
+        reply["object"]["screen"] = fovea::ScreenRect(reply["object"]["rect"]);
+        app.reply = reply.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    return app.reply.c_str();
+}
+
+int main() {
+    using namespace fovea;
+    // Lives as long as the page: main returns at once and the browser calls Tick from then on.
+    gApp = new WebApp();
+    WebApp& app = *gApp;
+    Options options;
+    options.assetsDir = "/assets";  // where the data file puts them
+    app.host = std::make_unique<AppHost>(options, app.log, sdl::MixerAudio::Open(app.log));
+    app.host->Start();
+    app.window = sdl::WindowApp::Create(*app.host, app.log);
+    if (!app.window) {
+        EM_ASM({
+            if (typeof Module.onAbort === 'function') Module.onAbort('this browser cannot draw the app (no WebGL or canvas)');
+        });
+        return 1;
+    }
+    app.driver = std::make_unique<AutomationDriver>(*app.host);
+    app.driver->extension = PageCommand;
+    emscripten_set_main_loop(Tick, 0, false);
+    return 0;
+}

@@ -1,0 +1,427 @@
+#!/usr/bin/env bash
+# Drives `fovea --automation` through every screen and writes one PNG per screen state.
+#
+#   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, BUILD_DIR/screenshots)
+#
+# The script finds controls by their names (the name contract of the screens). A step whose
+# controls do not exist yet, or that the app does not let it take, is skipped and listed at
+# the end. Runs headless: SDL's offscreen video driver and the software renderer.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+out=${2:-$build/screenshots}
+bin=$build/fovea
+[ -x "$bin" ] || { echo "screenshots: $bin not found (build first)" >&2; exit 1; }
+mkdir -p "$out"
+rm -f "$out"/*.png
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+exec python3 - "$bin" "$out" <<'PY'
+import json, os, sqlite3, subprocess, sys, tempfile
+
+BIN, OUT = sys.argv[1], sys.argv[2]
+TMP = tempfile.mkdtemp(prefix="fovea-shots-")
+written, skipped = [], []
+
+# The question content, to know the right answers of what is on screen.
+BANK = [json.loads(l) for l in subprocess.run([BIN, "--dump-bank"], capture_output=True, text=True).stdout.splitlines() if l.strip()]
+
+
+class Stop(Exception):
+    pass
+
+
+class App:
+    def __init__(self, prefs):
+        self.p = subprocess.Popen([BIN, "--automation", "--prefs", prefs, "--seed", "3"], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+
+    def ask(self, **cmd):
+        self.p.stdin.write(json.dumps(cmd) + "\n")
+        self.p.stdin.flush()
+        line = self.p.stdout.readline()
+        if not line:
+            raise Stop("the app stopped")
+        return json.loads(line)
+
+    def close(self):
+        try:
+            self.ask(cmd="quit")
+        except Exception:
+            pass
+        self.p.wait(timeout=10)
+
+    def tree(self):
+        return self.ask(cmd="tree")["tree"]
+
+    def advance(self, s):
+        self.ask(cmd="advance", seconds=s)
+
+    def shot(self, name):
+        r = self.ask(cmd="screenshot", file=os.path.join(OUT, name + ".png"))
+        if not r.get("ok"):
+            raise Stop("screenshot failed: " + r.get("error", "?"))
+        written.append(name)
+
+    # ---- finding things ----
+    def nodes(self, node=None, visible_only=True):
+        node = node or self.tree()
+        out = []
+
+        def walk(n, path):
+            if visible_only and not n["visible"]:
+                return
+            out.append((n, path))
+            for c in n["children"]:
+                walk(c, path + [n])
+        walk(node, [])
+        return out
+
+    def find(self, name, tree=None):
+        """A target path for the first visible object called `name`, or None."""
+        root = tree or self.tree()
+        for n, ancestors in self.nodes(root):
+            if n["name"] != name:
+                continue
+            chain = [a["name"] for a in ancestors[1:]] + [name]
+            for k in range(1, len(chain) + 1):
+                path = "/".join(chain[-k:])
+                if resolve(root, path) is n:
+                    return path
+        return None
+
+    def visible(self, name):
+        return self.find(name) is not None
+
+    def tap(self, target):
+        r = self.ask(cmd="tap", target=target)
+        return r.get("ok", False)
+
+    def tap_visible(self, name):
+        t = self.find(name)
+        return t is not None and self.tap(t)
+
+    def text(self, target):
+        r = self.ask(cmd="get", target=target)
+        return r["object"]["text"] if r.get("ok") else None
+
+
+def resolve(root, path):
+    at = root
+    for step in path.split("/"):
+        at = first_named(at, step)
+        if at is None:
+            return None
+    return at
+
+
+def first_named(node, name):
+    for c in node["children"]:
+        if c["name"] == name:
+            return c
+        f = first_named(c, name)
+        if f:
+            return f
+    return None
+
+
+def step(name, fn):
+    try:
+        ok = fn()
+        if ok is False:
+            skipped.append(name)
+    except Stop as e:
+        skipped.append(f"{name} ({e})")
+
+
+def need(app, *names):
+    for n in names:
+        if not app.visible(n):
+            raise Stop(f"no visible {n}")
+
+
+# ---- answering ----
+def screen_kind(app):
+    for canvas, kind in (("questionsCanvas", "mc"), ("multipleChoicePhotoCanvas", "photo"),
+                         ("FillTheGapCanvas", "ftg"), ("pairsCanvas", "pairs")):
+        if app.visible(canvas):
+            return kind
+    return None
+
+
+def texts_of(app, names):
+    tree = app.tree()
+    out = {}
+    for n in names:
+        t = app.find(n, tree)
+        if t:
+            out[n] = resolve(tree, t)["text"]
+    return out
+
+
+def record_for(kind, shown):
+    vals = set(v for v in shown.values() if v)
+    for r in BANK:
+        if kind in ("mc", "photo") and r["record"].startswith("MultipleChoice"):
+            if {r["correctAns"], r["falseAns1"], r["falseAns2"]} == vals:
+                return r
+        if kind == "ftg" and r["record"] == "FillTheGapQuestion":
+            if set(r[f"ans{i}"] for i in range(1, 7)) == vals:
+                return r
+        if kind == "pairs" and r["record"] == "PairsQuestion":
+            if set(r[f"pair{i}"] for i in range(1, 2 * r["pairNumber"] + 1)) == vals:
+                return r
+    raise Stop(f"no record matches the {kind} question on screen")
+
+
+def choose(app, kind, right):
+    """Makes a choice (right or wrong) without checking it."""
+    if kind in ("mc", "photo"):
+        prefix = "mcAnswer" if kind == "mc" else "mcpAnswer"
+        shown = texts_of(app, [f"{prefix}{i}" for i in (1, 2, 3)])
+        r = record_for(kind, shown)
+        for name, t in shown.items():
+            if (t == r["correctAns"]) == right:
+                return app.tap_visible(name)
+        raise Stop("no answer to choose")
+    if kind == "ftg":
+        shown = texts_of(app, [f"ftgAnswer{i}" for i in range(1, 7)])
+        r = record_for(kind, shown)
+        order = [r[f"ans{i}"] for i in range(1, 7)]
+        if not right:
+            order[0], order[1] = order[1], order[0]
+        used = set()
+        for gap, want in enumerate(order, 1):
+            label = next(n for n, t in shown.items() if t == want and n not in used)
+            used.add(label)
+            if not (app.tap_visible(label) and app.tap_visible(f"ftgGap{gap}")):
+                raise Stop("cannot place a label on a gap")
+        return True
+    raise Stop("no choice on this screen")
+
+
+def solve_pairs(app, r=None, stop_after=None):
+    """Matches the pairs of the question on screen; returns its record."""
+    if r is None:
+        r = record_for("pairs", texts_of(app, [f"pair{i}" for i in range(1, 11)]))
+    done = 0
+    for k in range(1, r["pairNumber"] + 1):
+        if stop_after is not None and done >= stop_after:
+            break
+        shown = texts_of(app, [f"pair{i}" for i in range(1, 11)])
+        a = next((n for n, t in shown.items() if t == r[f"pair{2 * k - 1}"]), None)
+        b = next((n for n, t in shown.items() if t == r[f"pair{2 * k}"] and n != a), None)
+        if a and b:
+            app.tap_visible(a)
+            app.tap_visible(b)
+            done += 1
+    return r
+
+
+def answer_right(app):
+    kind = screen_kind(app)
+    if kind is None:
+        raise Stop("no question screen is visible")
+    if kind == "pairs":
+        solve_pairs(app)
+    else:
+        choose(app, kind, True)
+        if not app.tap_visible("CheckButton"):
+            raise Stop("cannot check the answer")
+    return kind
+
+
+def continue_(app):
+    if not app.tap_visible("ContinueButton"):
+        raise Stop("no continue button")
+
+
+def play_level(app):
+    """Answers every question right until the level-complete screen shows."""
+    for _ in range(40):
+        if app.visible("LessonCompleteCanvas"):
+            return
+        answer_right(app)
+        continue_(app)
+    raise Stop("the level did not complete")
+
+
+OTHER_TAGS = ["Orbit", "Lacrimal", "Conjunctiva", "Cornea", "Episclera", "Lens", "Glaucoma"]
+
+
+def open_popup(app, tag, popup):
+    if app.visible(popup):
+        return
+    r = app.ask(cmd="tap", target=f"{tag}/LessonButton")
+    if not r.get("ok") and "covered" in r.get("error", ""):
+        # An open box lies over the icon: open another box first, which closes it.
+        for other in OTHER_TAGS:
+            if other != tag and app.tap(f"{other}/LessonButton"):
+                break
+        r = app.ask(cmd="tap", target=f"{tag}/LessonButton")
+    if not r.get("ok"):
+        raise Stop(r.get("error", f"cannot open {popup}"))
+
+
+def start_run(app, popup):
+    tag = {"PopupBoxBasics": "Basics", "PopupEyelids": "Basics2"}[popup]
+    open_popup(app, tag, popup)
+    r = app.ask(cmd="tap", target=f"{popup}/StartButton")
+    if not r.get("ok"):
+        raise Stop(r.get("error", f"cannot start a run from {popup}"))
+
+
+# ---- the tour ----
+def make_prefs(name, levels):
+    path = os.path.join(TMP, name + ".sqlite3")
+    App(path).close()  # the app creates the store
+    db = sqlite3.connect(path)
+    for k, v in levels.items():
+        db.execute("INSERT OR REPLACE INTO prefs(key, value) VALUES (?, ?)", (k, v))
+    db.commit()
+    db.close()
+    return path
+
+
+def tour_fresh():
+    app = App(os.path.join(TMP, "fresh.sqlite3"))
+    try:
+        if app.ask(cmd="screenshot", file=os.devnull).get("error", "").startswith("unknown command"):
+            print("screenshots: this fovea has no screenshot command (built without SDL?)", file=sys.stderr)
+            sys.exit(1)
+        step("splash", lambda: (need(app, "splashScreenCanvas"), app.shot("01-splash")))
+        app.advance(3.5)
+        step("lesson map, fresh progress", lambda: (need(app, "lessonsCanvas"), app.shot("02-lesson-map-fresh")))
+        def settings():
+            if not app.tap_visible("SettingsButton"):
+                raise Stop("cannot tap SettingsButton")
+            need(app, "settingsPanel")
+            app.shot("20-settings")
+            app.tap("settingsPanel/CloseButton") or app.tap_visible("SettingsButton")
+        step("settings", settings)
+
+        def popup1():
+            if not app.tap("Basics/LessonButton"):
+                raise Stop("cannot tap Basics/LessonButton")
+            need(app, "PopupBoxBasics")
+            app.shot("03-popup-level1")
+        step("pop-up box at level 1", popup1)
+
+        def test_notice():
+            if not app.tap("PopupBoxBasics/TestButton"):
+                raise Stop("cannot tap the test button")
+            need(app, "testWarningAboveLevelCanvas")
+            app.shot("30-notice-test-at-level1")
+            app.tap_visible("OkButton") or app.tap_visible("CloseButton")
+        step("notice: test at level 1", test_notice)
+
+        def no_favourites():
+            app.tap("Basics/LessonButton") if not app.visible("PopupBoxBasics") else None
+            if not app.tap("PopupBoxBasics/FavoritesButton"):
+                raise Stop("cannot tap the favourites button")
+            need(app, "FavoriteNoAddedQuestionsCanvas")
+            app.shot("31-notice-no-favourites")
+            app.tap_visible("OkButton") or app.tap_visible("CloseButton")
+        step("notice: no favourites", no_favourites)
+
+        # Basics level 1 holds text and fill-the-gap questions; Eyelids level 1 photo and pairs.
+        seen = {}
+        def tour_questions(popup):
+            if app.visible("LessonCompleteCanvas"):
+                continue_(app)
+            start_run(app, popup)
+            for _ in range(40):
+                if app.visible("LessonCompleteCanvas"):
+                    return
+                kind = screen_kind(app)
+                if kind is None:
+                    raise Stop("no question screen")
+                n = seen.get(kind, 0)
+                seen[kind] = n + 1
+                if n == 0:
+                    app.shot(f"10-{kind}-before")
+                    if kind == "pairs":
+                        r = solve_pairs(app, stop_after=1)
+                        shown = texts_of(app, [f"pair{i}" for i in range(1, 11)])
+                        app.tap_visible(next(iter(shown)))  # one item picked up
+                        app.shot("11-pairs-chosen")
+                        app.tap_visible(next(iter(shown)))  # dropped again
+                        solve_pairs(app, r)
+                        app.shot("12-pairs-right")
+                        continue_(app)
+                        continue
+                    if "32-notice-added-to-favourites" not in written and app.tap_visible("MarkFavoriteButton"):
+                        if app.visible("addedToFavoritesText"):
+                            app.shot("32-notice-added-to-favourites")
+                        app.advance(1.5)
+                    if kind == "ftg" and app.tap_visible("ftgImageGO"):
+                        if app.visible("imageViewer"):
+                            z = app.find("zoomImage")
+                            if z:
+                                app.ask(cmd="wheel", target=z, y=6)
+                            app.shot("40-viewer-zoomed")
+                            app.tap("imageViewer/CloseButton")
+                    choose(app, kind, False)
+                    app.shot(f"11-{kind}-chosen")
+                    app.tap_visible("CheckButton")
+                    app.shot(f"13-{kind}-wrong")
+                    continue_(app)
+                    continue
+                if n == 1 and kind != "pairs":
+                    choose(app, kind, True)
+                    app.tap_visible("CheckButton")
+                    app.shot(f"12-{kind}-right")
+                    continue_(app)
+                    continue
+                answer_right(app)
+                continue_(app)
+            raise Stop("the level did not complete")
+
+        step("question screens of Basics level 1", lambda: tour_questions("PopupBoxBasics"))
+        step("level complete", lambda: (need(app, "LessonCompleteCanvas"), app.shot("14-level-complete"), continue_(app)))
+        step("question screens of Eyelids level 1", lambda: tour_questions("PopupEyelids"))
+        for kind in ("mc", "photo", "ftg", "pairs"):
+            if kind not in seen:
+                skipped.append(f"{kind} question (not met in the levels played)")
+    finally:
+        app.close()
+
+
+def tour_mixed():
+    levels = {"BasicsLVL": 5, "Basics2LVL": 6, "LacrimalLVL": 3, "OrbitLVL": 6, "ConjunctivaLVL": 2,
+              "CorneaLVL": 4, "EpiscleraLVL": 6, "LensLVL": 2}
+    app = App(make_prefs("mixed", levels))
+    try:
+        app.advance(3.5)
+        step("lesson map, mixed levels and crowns", lambda: (need(app, "lessonsCanvas"), app.shot("04-lesson-map-mixed")))
+
+        def popup6():
+            open_popup(app, "Basics2", "PopupEyelids")
+            app.shot("05-popup-level6")
+        step("pop-up box at level 6", popup6)
+
+        def category_complete():
+            start_run(app, "PopupBoxBasics")
+            play_level(app)
+            continue_(app)
+            app.advance(1.0)
+            need(app, "categoryCompletedCanvas")
+            app.shot("15-category-complete")
+        step("category complete", category_complete)
+    finally:
+        app.close()
+
+
+tour_fresh()
+tour_mixed()
+for name in ("noInternetCanvas", "adFailedToLoadCanvas"):
+    skipped.append(f"notice {name} (the driver cannot make it appear)")
+print(f"screenshots: {len(written)} written to {OUT}")
+for w in written:
+    print("  " + w + ".png")
+if skipped:
+    print("skipped:")
+    for s in skipped:
+        print("  " + s)
+PY

@@ -1,0 +1,27 @@
+# The web build's `fovea`: fovea.js, fovea.wasm and fovea.data (the assets) beside our own
+# index.html, the web manifest, the icons and the service worker, all in the build folder.
+if(NOT FOVEA_HAVE_SDL)
+  message(FATAL_ERROR "The web build needs SDL2, SDL2_ttf, SDL2_image and SDL2_mixer for wasm: run tools/web_build.sh")
+endif()
+
+add_executable(fovea ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
+target_compile_options(fovea PRIVATE ${FOVEA_WARNINGS})
+target_link_libraries(fovea PRIVATE fovea_sdl)
+add_dependencies(fovea fovea_assets)
+target_link_options(fovea PRIVATE
+  "SHELL:--preload-file ${FOVEA_ASSETS_OUT}@/assets"
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fovea_automation
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  # SDL's audio resumes the page's AudioContext at the first tap (browsers start it suspended).
+  # The names start with "$", which the generators would escape: they go through a file.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json")
+file(WRITE ${CMAKE_BINARY_DIR}/web_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
+# The page around it; the service worker's cache is named after a hash of what it serves.
+add_custom_command(TARGET fovea POST_BUILD
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web_page.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+  COMMENT "Writing the page, manifest, icons and service worker"
+  VERBATIM)
