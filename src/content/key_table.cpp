@@ -120,8 +120,8 @@ std::array<CategorySlots, kCategoryCount> Build() {
                 }
                 if (kind == "I" || kind == "F") {
                     // Images are listed in bank order, so the first unused one of a key is this one.
-                    auto it = images.find(slot.key);
-                    if (it != images.end()) {
+                    auto it = images.lower_bound(slot.key);
+                    if (it != images.end() && it->first == slot.key) {
                         slot.image = it->second;
                         images.erase(it);
                     }

@@ -93,9 +93,10 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
         if (name == "get") return Dump(json{{"ok", true}, {"object", Describe(*target(), false)}});
         if (name == "tap") {
             Object* o = target();
+            const std::string tapped = o->name;  // the tap may destroy it
             TapResult r = world.Tap(*o);
             world.ApplyPendingChanges();
-            if (r != TapResult::Done) return Error(std::string("cannot tap ") + o->name + ": " + TapResultText(r));
+            if (r != TapResult::Done) return Error("cannot tap " + tapped + ": " + TapResultText(r));
             return Dump(json{{"ok", true}});
         }
         if (name == "advance") {

@@ -21,10 +21,7 @@ int CheckContent(const std::string& assetsDir, std::ostream& err) {
 }
 
 namespace {
-ordered_json Image(ImageRef image, const std::string& path) {
-    (void)path;
-    return image ? ordered_json(image->path) : ordered_json(nullptr);
-}
+ordered_json Image(ImageRef image) { return image ? ordered_json(image->path) : ordered_json(nullptr); }
 
 ordered_json Fields(const QuestionRecord& record) {
     ordered_json j;
@@ -42,14 +39,14 @@ ordered_json Fields(const QuestionRecord& record) {
                 j["call"] = q.call;
                 j["explanation"] = q.explanation;
             } else if constexpr (std::is_same_v<T, MultipleChoicePhotoQuestion>) {
-                j["image"] = Image(q.image, "");
+                j["image"] = Image(q.image);
                 j["correctAns"] = q.correctAns;
                 j["falseAns1"] = q.falseAns1;
                 j["falseAns2"] = q.falseAns2;
                 j["explanation"] = q.explanation;
                 j["imageLoaded"] = q.image != nullptr;
             } else if constexpr (std::is_same_v<T, FillTheGapQuestion>) {
-                j["image"] = Image(q.image, "");
+                j["image"] = Image(q.image);
                 for (int i = 1; i <= 6; ++i) j["ans" + std::to_string(i)] = q.Ans(i);
                 j["explanation"] = q.explanation;
                 j["imageLoaded"] = q.image != nullptr;

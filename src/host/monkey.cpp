@@ -265,6 +265,7 @@ int RunMonkey(const Options& given, long events) {
                 host.Frame(static_cast<float>(std::min(left, 1 / 60.0)));
         } else {
             host.Restart();
+            ++restarts;
         }
         // A restart replaced the world: `world` is gone, ask the host for the new one.
         host.GetWorld().ApplyPendingChanges();
@@ -273,20 +274,21 @@ int RunMonkey(const Options& given, long events) {
             ++failures;
             break;
         }
-        if (host.QuitRequested()) host.Restart();  // the quit button: the user opens the app again
+        if (host.QuitRequested()) {  // the quit button: the user opens the app again
+            host.Restart();
+            ++restarts;
+        }
         for (const auto& line : log.TakeNew()) {
             for (auto& [text, n] : tally)
                 if (line.text == text) ++n;
-            restarts += line.text == "loading basics" || line.text.rfind("BasicsLVL", 0) == 0;
         }
     }
     if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
     if (failures == 0) {
         std::cout << "monkey: " << events << " events with --seed " << seed << ": ok (";
         for (auto& [text, n] : tally) std::cout << '"' << text << "\" " << n << ", ";
-        std::cout << ")\n";
+        std::cout << "restarts " << restarts << ")\n";
     }
-    (void)restarts;
     return failures == 0 ? 0 : 1;
 }
 

@@ -82,8 +82,10 @@ void Object::DetachChildren() {
         Object* child = children.front().get();
         Rect r = child->WorldRect();
         auto owned = ReleaseChild(child);
-        owned->rect = {r.x, r.y, r.w / owned->scale.x, r.h / owned->scale.y};
-        top->AddChild(std::move(owned));
+        owned->rect.w = owned->scale.x != 0 ? r.w / owned->scale.x : owned->rect.w;
+        owned->rect.h = owned->scale.y != 0 ? r.h / owned->scale.y : owned->rect.h;
+        Object& moved = top->AddChild(std::move(owned));
+        moved.SetWorldPosition({r.x, r.y, 0});
     }
     Touch();
 }

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -43,7 +45,8 @@ public:
         Bind(get, key);
         int32_t v = fallback;
         if (sqlite3_step(get) == SQLITE_ROW && sqlite3_column_type(get, 0) == SQLITE_INTEGER)
-            v = static_cast<int32_t>(sqlite3_column_int64(get, 0));
+            // A hand-edited 64-bit value saturates instead of wrapping into the valid range.
+            v = static_cast<int32_t>(std::clamp<sqlite3_int64>(sqlite3_column_int64(get, 0), INT32_MIN, INT32_MAX));
         sqlite3_reset(get);
         return v;
     }

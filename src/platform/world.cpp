@@ -154,6 +154,7 @@ TapResult World::Tap(Object& target) {
     if (!button->IsInteractable()) return TapResult::NotInteractable;
     Rect r = target.WorldRect();
     Vec2 centre = r.Centre();
+    if (!root->rect.Contains(centre)) return TapResult::Covered;  // off the canvas: no finger reaches it
     Object* top = TappableAt(centre);
     if (top != &target) {
         // The target's own non-button parts (a panel inside it) do not cover it.
@@ -197,11 +198,12 @@ void World::Scroll(Vec2 point, Vec2 delta) {
     }
     for (Object* o = under; o; o = o->Parent()) {
         bool handled = false;
-        for (auto& c : o->Components()) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->started && b->WantsScroll()) {
-                b->OnScroll(delta);
-                handled = true;
-            }
+        std::vector<Behaviour*> handlers;
+        for (auto& c : o->Components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->started && b->WantsScroll()) handlers.push_back(b);
+        for (Behaviour* b : handlers) {
+            b->OnScroll(delta);
+            handled = true;
         }
         if (handled) return;
         if (auto* sv = o->Get<ScrollView>(); sv && sv->enabled) {

@@ -135,3 +135,67 @@ TEST(BankLoad, InvalidContentNamesFileKeyAndField) {
 
 }  // namespace
 }  // namespace fovea
+
+namespace fovea {
+namespace {
+
+// The named builders, each with the key its level starts with, written out from the key table
+// of the bank: a builder bound to the wrong category or level fails here.
+TEST_F(BankTest, EachNamedBuilderBuildsItsOwnLevel) {
+    ASSERT_TRUE(Bank().IsLoaded());
+    using Builder = void (QuestionPool::*)();
+    struct Case {
+        Builder build;
+        const char* firstKey;
+        const char* lastKey;
+    };
+#define LEVELS(Stem, k1, l1, k2, l2, k3, l3, k4, l4, k5, l5)                                                   \
+    Case{&QuestionPool::CreateQuestionPool##Stem##Lvl1, k1, l1}, Case{&QuestionPool::CreateQuestionPool##Stem##Lvl2, k2, l2}, \
+        Case{&QuestionPool::CreateQuestionPool##Stem##Lvl3, k3, l3}, Case{&QuestionPool::CreateQuestionPool##Stem##Lvl4, k4, l4}, \
+        Case{&QuestionPool::CreateQuestionPool##Stem##Lvl5, k5, l5}
+    const Case cases[] = {
+        LEVELS(Basics, "bas11", "bas110", "bas21", "bas27", "bas31", "bas310", "bas41", "bas210", "bas51", "bas28"),
+        LEVELS(Eyelids, "lids13", "lids18", "lids23", "lids29", "lids24", "lids39", "lids33", "lids110", "lids51", "lids56"),
+        LEVELS(Lacrimal, "lac11", "lac110", "lac15", "lac14", "lac31", "lac29", "lac35", "lac28", "lac16", "lac310"),
+        LEVELS(Orbit, "orb11", "orb19", "orb21", "orb110", "orb23", "orb28", "orb29", "orb34", "orb35", "orb310"),
+        LEVELS(Conjunctiva, "conj11", "conj16", "conj21", "conj26", "conj31", "conj36", "conj41", "conj46", "conj51", "conj56"),
+        LEVELS(Cornea, "corn11", "corn16", "corn21", "corn26", "corn31", "corn36", "corn41", "corn46", "corn51", "corn56"),
+        LEVELS(Episclera, "epi11", "epi16", "epi21", "epi26", "epi31", "epi36", "epi41", "epi46", "epi51", "epi56"),
+        LEVELS(Lens, "lens11", "lens16", "lens21", "lens25", "lens31", "lens35", "lens41", "lens46", "lens51", "lens56"),
+        LEVELS(Glaucoma, "gla11", "gla16", "gla21", "gla26", "gla31", "gla36", "gla41", "gla46", "gla51", "gla56"),
+        LEVELS(Uveitis, "uve11", "uve16", "uve21", "uve26", "uve31", "uve36", "uve41", "uve46", "uve51", "uve56"),
+        LEVELS(OcularTumors, "ocu11", "ocu16", "ocu21", "ocu26", "ocu31", "ocu36", "ocu41", "ocu46", "ocu51", "ocu56"),
+        LEVELS(RetinalVascular, "rev11", "rev16", "rev21", "rev26", "rev31", "rev56", "rev41", "rev46", "rev51", "rev56"),
+        LEVELS(AcquiredMacular, "acq11", "acq16", "acq21", "acq26", "acq31", "acq36", "acq41", "acq46", "acq51", "acq56"),
+        LEVELS(HereditaryFundus, "her11", "her16", "her21", "her26", "her31", "her36", "her41", "her46", "her51", "her56"),
+        LEVELS(RetinalDetachment, "red11", "red16", "red21", "red26", "red31", "red36", "red41", "red46", "red51", "red56"),
+        LEVELS(Strabismus, "str11", "str16", "str21", "str26", "str31", "str36", "str41", "str46", "str51", "str56"),
+        LEVELS(Neuro, "neu11", "neu16", "neu21", "neu26", "neu31", "neu36", "neu41", "neu46", "neu51", "neu56"),
+        LEVELS(Medication, "med11", "med16", "med21", "med26", "med31", "med36", "med41", "med46", "med51", "med56"),
+        LEVELS(Trauma, "tra11", "tra16", "tra21", "tra26", "tra31", "tra36", "tra41", "tra46", "tra51", "tra56"),
+    };
+#undef LEVELS
+    int mc = 0, photo = 0, ftg = 0, pairs[6] = {};
+    for (const auto& c : cases) {
+        pool->availableQuestions.clear();
+        (pool->*c.build)();
+        ASSERT_EQ(pool->availableQuestions.size(), 6u) << c.firstKey;
+        EXPECT_EQ(NameOf(*pool->availableQuestions.front()), c.firstKey);
+        EXPECT_EQ(NameOf(*pool->availableQuestions.back()), c.lastKey);
+        for (const auto& q : pool->availableQuestions) {
+            mc += std::holds_alternative<MultipleChoiceQuestion>(*q);
+            photo += std::holds_alternative<MultipleChoicePhotoQuestion>(*q);
+            ftg += std::holds_alternative<FillTheGapQuestion>(*q);
+            if (auto* p = std::get_if<PairsQuestion>(q.get())) ++pairs[p->pairNumber];
+        }
+    }
+    EXPECT_EQ(mc, 449);
+    EXPECT_EQ(photo, 31);
+    EXPECT_EQ(ftg, 17);
+    EXPECT_EQ(pairs[3], 23);
+    EXPECT_EQ(pairs[4], 28);
+    EXPECT_EQ(pairs[5], 22);
+}
+
+}  // namespace
+}  // namespace fovea

@@ -60,16 +60,21 @@ TEST_F(PoolTest, EachModeDrawsFromItsListAndLogsAsItShould) {
     // Normal run: the count before the draw, then the call of a text question only.
     gm->testMode = TestMode::Disabled;
     gm->currentLevel = Level::three;
-    pool->availableQuestions = {Mc("m1"), Pairs("p1"), Mc("m2")};
+    pool->availableQuestions = {Mc("m1"), Mc("m2"), Mc("m3")};
     QuestionPtr q = pool->GetAvailableQuestion();
     ASSERT_TRUE(q);
     EXPECT_EQ(log.Lines()[0].text, "Questions in this level: 3");
     EXPECT_EQ(pool->availableQuestions.size(), 2u);
     for (auto& left : pool->availableQuestions) EXPECT_NE(left.get(), q.get());
-    if (std::holds_alternative<PairsQuestion>(*q))
-        EXPECT_EQ(log.Lines().size(), 1u);
-    else
-        EXPECT_EQ(log.Lines().back().text, "call of " + NameOf(*q));
+    EXPECT_EQ(log.Lines().back().text, "call of " + NameOf(*q)) << "a text question's call follows the count";
+
+    // Any other kind gives the count line alone.
+    log.Clear();
+    pool->availableQuestions = {Pairs("p2"), MakeQuestion<MultipleChoicePhotoQuestion>("i1", "", nullptr, "a", "b", "c", "e"),
+                                MakeQuestion<FillTheGapQuestion>("f1", "", nullptr, "1", "2", "3", "4", "5", "6", "e")};
+    for (int i = 0; i < 3; ++i) pool->GetAvailableQuestion();
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Lines()[2].text, "Questions in this level: 1");
 
     // Favourites: its own count line, nothing else.
     log.Clear();

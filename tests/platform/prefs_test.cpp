@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,20 @@ TEST_F(PrefsFile, EntriesKeepTheirTypesAcrossAReopen) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
+}
+
+TEST_F(PrefsFile, HandEditedIntegersBeyond32BitsSaturate) {
+    { OpenPrefs(path, log)->SetInt("LensLVL", 1); }
+    sqlite3* db;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "UPDATE prefs SET value = 4294967297 WHERE key = 'LensLVL';"
+                 "INSERT INTO prefs VALUES('OrbitLVL', -4294967297);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    auto p = OpenPrefs(path, log);
+    EXPECT_EQ(p->GetInt("LensLVL"), INT32_MAX) << "not wrapped round to 1";
+    EXPECT_EQ(p->GetInt("OrbitLVL"), INT32_MIN);
 }
 
 TEST_F(PrefsFile, ADamagedOrForeignFileIsKeptAsideAndAFreshStoreStarts) {

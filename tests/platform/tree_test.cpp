@@ -172,3 +172,31 @@ TEST(ResourcesTest, HandlesAreStableAndUnsafePathsRefused) {
 
 }  // namespace
 }  // namespace fovea
+
+namespace fovea {
+namespace {
+
+TEST_F(TreeTest, DetachedChildrenKeepTheirPlaceOnScreen) {
+    auto& parent = world->Root().CreateChild("parent", {100, 100, 400, 400});
+    auto& child = parent.CreateChild("child", {50, 50, 100, 100});
+    child.scale = {2, 2, 1};
+    Rect before = child.WorldRect();
+    parent.DetachChildren();
+    Object* moved = world->Root().FindDescendant("child");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Parent(), &world->Root());
+    Rect after = moved->WorldRect();
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
+    EXPECT_FLOAT_EQ(after.w, before.w);
+    EXPECT_TRUE(parent.Children().empty());
+}
+
+TEST_F(TreeTest, ATapNeedsItsTargetOnTheCanvas) {
+    auto& far = world->Root().CreateChild("far", {5000, 5000, 200, 200});
+    far.Add<Button>();
+    EXPECT_NE(world->Tap(far), TapResult::Done);
+}
+
+}  // namespace
+}  // namespace fovea

@@ -141,7 +141,7 @@ TEST_F(InputTest, KeysTapTheControlsTheyStandFor) {
     hiddenPhoto.Hide();
     Object& panel = root.CreateChild("correctAnswerPanel", {0, 1000, 1080, 920});
     panel.blocksTaps = true;
-    AddButton(panel, "ContinueButton", {0, 1600, 1080, 200});
+    AddButton(panel, "ContinueButton", {0, 600, 1080, 200});
     panel.Hide();
     world->Activate();
 
