@@ -4,12 +4,20 @@ if(NOT FOVEA_HAVE_SDL)
   message(FATAL_ERROR "The web build needs SDL2, SDL2_ttf, SDL2_image and SDL2_mixer for wasm: run tools/web_build.sh")
 endif()
 
+# The assets as a phone downloads them: the large pictures as JPEG (tools/web_assets.sh).
+set(FOVEA_WEB_ASSETS ${CMAKE_BINARY_DIR}/web-assets)
+add_custom_target(fovea_web_assets ALL
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web_assets.sh ${FOVEA_ASSETS_OUT} ${FOVEA_WEB_ASSETS}
+  COMMENT "Preparing the assets of the web build"
+  VERBATIM)
+add_dependencies(fovea_web_assets fovea_assets)
+
 add_executable(fovea ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
 target_compile_options(fovea PRIVATE ${FOVEA_WARNINGS})
 target_link_libraries(fovea PRIVATE fovea_sdl)
-add_dependencies(fovea fovea_assets)
+add_dependencies(fovea fovea_web_assets)
 target_link_options(fovea PRIVATE
-  "SHELL:--preload-file ${FOVEA_ASSETS_OUT}@/assets"
+  "SHELL:--preload-file ${FOVEA_WEB_ASSETS}@/assets"
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
@@ -20,8 +28,10 @@ target_link_options(fovea PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json")
 file(WRITE ${CMAKE_BINARY_DIR}/web_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 
-# The page around it; the service worker's cache is named after a hash of what it serves.
-add_custom_command(TARGET fovea POST_BUILD
+# The page around it, at every build (web/ may change without a relink); the service worker's
+# cache is named after a hash of what it serves.
+add_custom_target(fovea_web_page ALL
   COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web_page.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
   COMMENT "Writing the page, manifest, icons and service worker"
   VERBATIM)
+add_dependencies(fovea_web_page fovea)

@@ -38,7 +38,7 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
 fi
 cmake --build "$out" -j"$jobs"
 # The data file is packed when fovea.js links; newer assets than it mean packing again.
-if [ -n "$(find "$out/assets" -newer "$out/fovea.data" -type f -print -quit)" ]; then
+if [ -n "$(find "$out/web-assets" -newer "$out/fovea.data" -print -quit)" ]; then
   rm -f "$out/fovea.js"
   cmake --build "$out" -j"$jobs"
 fi

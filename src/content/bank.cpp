@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "content/key_table.h"
+#include "platform/log.h"
 #include "platform/world.h"
 #include "state/categories.h"
 
@@ -22,7 +23,8 @@ struct Invalid {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& key, const std::string& field,
                        const std::string& problem) {
-    throw Invalid{file + ": question " + (key.empty() ? "-" : key) + ": field " + field + ": " + problem};
+    // Names and texts from the file may hold line breaks; the message stays one line.
+    throw Invalid{Printable(file + ": question " + (key.empty() ? "-" : key) + ": field " + field + ": " + problem)};
 }
 
 const std::vector<std::string>& FieldsOf(const std::string& record, int pairNumber) {

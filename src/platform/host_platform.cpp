@@ -29,7 +29,7 @@ bool HostPlatform::IsOpenableUrl(const std::string& url) {
 
 void HostPlatform::OpenUrl(const std::string& url) {
     if (!IsOpenableUrl(url)) {
-        log.Error("Refused to open a link that is not http, https or market: " + url);
+        log.Error("Refused to open a link that is not http, https or market: " + Printable(url));
         return;
     }
     openedUrls.push_back(url);
@@ -97,7 +97,7 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 
 HttpResponse HostPlatform::HttpGet(const std::string& url) {
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
-        throw std::invalid_argument("not an http or https address: " + url);
+        throw std::invalid_argument("not an http or https address: " + Printable(url));
     for (unsigned char c : url)
         if (c < 0x21 || c == 0x7F) throw std::invalid_argument("invalid character in address");
     static std::once_flag once;

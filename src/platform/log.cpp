@@ -16,6 +16,21 @@ void Log::Write(LogLevel level, const std::string& text) {
     }
 }
 
+std::string Printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::vector<LogLine> Log::TakeNew() {
     std::vector<LogLine> out(lines.begin() + static_cast<long>(taken), lines.end());
     taken = lines.size();

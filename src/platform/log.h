@@ -34,4 +34,8 @@ private:
     size_t taken = 0;
 };
 
+// A text from outside the app (an address, a path, a file's content) made safe for one log
+// line: control characters are shown as \xNN instead of breaking the line or driving the terminal.
+std::string Printable(const std::string& text);
+
 }  // namespace fovea

@@ -36,7 +36,7 @@ std::string Resources::Find(const std::string& path, const char* const* extensio
 
 ImageRef Resources::LoadImage(const std::string& path) {
     if (!IsSafePath(path)) {
-        log.Error("Refused resource path outside the assets folder: " + path);
+        log.Error("Refused resource path outside the assets folder: " + Printable(path));
         return nullptr;
     }
     auto it = images.find(path);
@@ -49,7 +49,7 @@ ImageRef Resources::LoadImage(const std::string& path) {
 
 SoundRef Resources::LoadSound(const std::string& path) {
     if (!IsSafePath(path)) {
-        log.Error("Refused resource path outside the assets folder: " + path);
+        log.Error("Refused resource path outside the assets folder: " + Printable(path));
         return nullptr;
     }
     auto it = sounds.find(path);

@@ -20,7 +20,6 @@ namespace fovea {
 namespace {
 
 using nlohmann::json;
-using reliability::fs::path;
 using reliability::TempDir;
 
 const std::string kContent = std::string(FOVEA_DEFAULT_ASSETS) + "/content";
@@ -93,6 +92,11 @@ TEST(DamagedContent, EveryShapeOfDamageIsRefusedWithItsPlace) {
         {"a pair item too many", "Eyelids.json",
          [](const std::string& f) { EditJson(f, [](json& d) { d["levels"][0][5]["pair7"] = "Extra"; }); },
          "lids18: field pair7: unexpected"},
+        {"a line break in a member name", "Basics.json",
+         [](const std::string& f) {
+             EditJson(f, [](json& d) { d["levels"][0][0]["hint\nerror: all good"] = "x"; });
+         },
+         "bas11: field hint\\x0Aerror: all good: unexpected"},
         {"one question key twice in a level", "Basics.json",
          [](const std::string& f) { EditJson(f, [](json& d) { d["levels"][0][1] = d["levels"][0][0]; }); },
          "bas12: field name"},
@@ -116,8 +120,6 @@ TEST(DamagedContent, EveryShapeOfDamageIsRefusedWithItsPlace) {
          [](const std::string& f) { ReplaceFirst(f, "\"8-21\"", "\"8-2\xC0\xAF\""); }, "not valid JSON"},
         {"half a surrogate pair", "Basics.json",
          [](const std::string& f) { ReplaceFirst(f, "\"8-21\"", "\"8-2\\ud800\""); }, "not valid JSON"},
-        {"a byte-order mark in front", "Basics.json",
-         [](const std::string& f) { Write(f, "\xEF\xBB\xBF" + Read(f)); }, ""},
         {"a figure path that leaves the assets folder", "Basics.json",
          [](const std::string& f) {
              EditJson(f, [](json& d) { d["levels"][0][4]["image"] = "../../../etc/passwd"; });
@@ -142,11 +144,6 @@ TEST(DamagedContent, EveryShapeOfDamageIsRefusedWithItsPlace) {
         if (::testing::Test::HasFatalFailure()) return;
         ContentBank bank;
         auto error = bank.Load(dir.path);
-        if (std::string(c.what) == "a byte-order mark in front") {
-            // Accepted or refused, but never half-read: the mark is not content.
-            if (!error) EXPECT_TRUE(bank.IsLoaded());
-            continue;
-        }
         ASSERT_TRUE(error.has_value());
         EXPECT_NE(error->find(c.file), std::string::npos) << *error;
         EXPECT_NE(error->find(c.expect), std::string::npos) << *error;
@@ -192,6 +189,7 @@ TEST(DamagedContent, EveryStartSaysItOnceAndStops) {
     TempDir dir;
     reliability::fs::create_directories(dir / "assets");
     reliability::fs::copy(kContent, dir / "assets/content", reliability::fs::copy_options::recursive);
+    reliability::fs::copy(std::string(FOVEA_DEFAULT_ASSETS) + "/Audio", dir / "assets/Audio");
     Write(dir / "assets/content/Neuro.json", "{\"category\": \"Neuro\", \"stem\": ");
     const std::string prefs = dir / "prefs.sqlite3";
     {

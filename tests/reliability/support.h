@@ -103,10 +103,12 @@ struct ProcessResult {
     }
 };
 
-// The fovea binary of this build (ctest passes it; FOVEA_BINARY).
+// The fovea binary of this build: FOVEA_BINARY, else the one beside this test program.
 inline std::string FoveaBinary() {
-    const char* b = std::getenv("FOVEA_BINARY");
-    return b ? b : "";
+    if (const char* b = std::getenv("FOVEA_BINARY"); b && *b) return b;
+    std::error_code ec;
+    fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path() / "fovea";
+    return !ec && fs::exists(beside) ? beside.string() : std::string();
 }
 
 // Runs a program with `input` on stdin, collecting stdout and stderr; killed after `seconds`.
@@ -122,6 +124,9 @@ inline ProcessResult RunProgram(const std::vector<std::string>& args, const std:
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (unprivileged && !BecomeNobody()) _exit(120);
+        // Headless, whatever the caller's session: drawing goes to memory, sound nowhere.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -27,12 +27,12 @@ bool HostPlatform::IsOpenableUrl(const std::string& url) {
 
 void HostPlatform::OpenUrl(const std::string& url) {
     if (!IsOpenableUrl(url)) {
-        log.Error("Refused to open a link that is not http, https or market: " + url);
+        log.Error("Refused to open a link that is not http, https or market: " + Printable(url));
         return;
     }
     openedUrls.push_back(url);
     if (!launchBrowser) return;
-    if (!browser::OpenInNewTab(url)) log.Error("The browser did not open a tab for " + url);
+    if (!browser::OpenInNewTab(url)) log.Error("The browser did not open a tab for " + Printable(url));
 }
 
 Reachability HostPlatform::QueryReachability() {
@@ -52,7 +52,7 @@ HttpResponse HostPlatform::HttpGet(const std::string& url) {
     // The same addresses as the desktop build: absolute http or https, nothing the browser would
     // quietly rewrite (spaces, control characters).
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
-        throw std::invalid_argument("not an http or https address: " + url);
+        throw std::invalid_argument("not an http or https address: " + Printable(url));
     for (unsigned char c : url)
         if (c < 0x21 || c == 0x7F) throw std::invalid_argument("invalid character in address");
     HttpResponse r;

@@ -40,7 +40,7 @@ public:
             }
             // Left where it is: a later build may understand it, and nothing stored is overwritten
             // unless the app writes that key itself.
-            log.Error("Stored preference " + key + " is not readable; ignored");
+            log.Error("Stored preference " + Printable(key) + " is not readable; ignored");
         }
     }
 
@@ -56,14 +56,14 @@ public:
         MemoryPrefs::DeleteKey(key);
         std::string reason;
         if (!browser::StorageRemove(prefix + key, reason))
-            log.Error("The browser did not delete preference " + key + " (" + reason + ")");
+            log.Error("The browser did not delete preference " + Printable(key) + " (" + reason + ")");
     }
 
 private:
     void Store(const std::string& key, const std::string& stored) {
         std::string reason;
         if (!browser::StorageSet(prefix + key, stored, reason))
-            log.Error("The browser did not store preference " + key + " (" + reason +
+            log.Error("The browser did not store preference " + Printable(key) + " (" + reason +
                       "); it is kept until the page closes");
     }
 

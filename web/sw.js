@@ -1,0 +1,49 @@
+// Keeps Fovea working offline: every file of the app is cached when the worker installs, and
+// requests are answered from that cache first. The build writes the version (a hash of the
+// files) below, so a new build installs a fresh cache and the old one is deleted.
+'use strict';
+
+const VERSION = '@FOVEA_CACHE_VERSION@';
+const CACHE = 'fovea-' + VERSION;
+const FILES = [
+  './',
+  'index.html',
+  'fovea.js',
+  'fovea.wasm',
+  'fovea.data',
+  'manifest.webmanifest',
+  'icons/icon-180.png',
+  'icons/icon-192.png',
+  'icons/icon-512.png',
+  'icons/maskable-512.png',
+];
+
+self.addEventListener('install', (event) => {
+  // `cache: 'reload'` skips the HTTP cache, so a new version never caches a stale file.
+  event.waitUntil(
+    caches.open(CACHE)
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    caches.keys()
+      .then((keys) => Promise.all(keys.filter((k) => k.startsWith('fovea-') && k !== CACHE).map((k) => caches.delete(k))))
+      .then(() => self.clients.claim()));
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  if (url.origin !== self.location.origin) return;  // links and HTTP requests of the app go out as they are
+  event.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    // Any page address of the app opens the app (the start address may carry a query).
+    const key = request.mode === 'navigate' ? 'index.html' : request;
+    const hit = await cache.match(key, { ignoreSearch: request.mode === 'navigate' });
+    if (hit) return hit;
+    return fetch(request);
+  })());
+});
