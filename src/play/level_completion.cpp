@@ -23,10 +23,7 @@ void WrongAnswerContinueButton::OnClickContinueButton() {
                 SetInteractable(b, true);
             break;
         case QuestionType::FillTheGap:
-            for (Button* b : {qd->ftgAnswer1button, qd->ftgAnswer2button, qd->ftgAnswer3button, qd->ftgAnswer4button,
-                              qd->ftgAnswer5button, qd->ftgAnswer6button, qd->ftgGap1button, qd->ftgGap2button,
-                              qd->ftgGap3button, qd->ftgGap4button, qd->ftgGap5button, qd->ftgGap6button})
-                SetInteractable(b, true);
+            qd->SetFtgButtonsInteractable(true);
             for (Object* gap : qd->FtgGaps()) SetText(gap, "");
             break;
         case QuestionType::MultipleChoicePhoto:

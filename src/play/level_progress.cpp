@@ -1,5 +1,7 @@
 #include "play/level_progress.h"
 
+#include <algorithm>
+
 #include "content/question_pool.h"
 #include "platform/controls.h"
 #include "platform/singleton.h"
@@ -35,7 +37,11 @@ void LevelProgress::Initialize() {
 void LevelProgress::ChangeProgressBar() {
     ++stepsThisRun;
     if (!slider) return;
-    const float next = slider->Value() + barProgressIncrement;  // single precision, as the bar holds it
+    float next = slider->Value() + barProgressIncrement;  // single precision, as the bar holds it
+    // From 20 favourites on, 0.05 + k/N reaches the top before the N-th answer; keep the bar
+    // just short of full until the run really ends, then fill it.
+    if (favoritesRunLength > 0)
+        next = stepsThisRun >= favoritesRunLength ? 1.0f : std::min(next, 0.99f);
     slider->SetValue(next);
 }
 

@@ -82,9 +82,8 @@ void QuestionDisplayer::DisplayNextQuestion() {
     LevelProgress::LP->numberOfDisplayedQuestions += 1;
     questionToDisplay = QuestionPool::QP->GetAvailableQuestion();
     if (!questionToDisplay) {
-        // No path of a run should get here; if one does, the user lands on the lesson map
-        // rather than on a question screen with nothing to answer.
-        World::Current().log.Error("No question left to show: back to the lesson map");
+        // No path of a run should get here; if one does (the pool has said so in its error
+        // line), the user lands on the lesson map rather than on a screen with nothing to answer.
         ReturnToLessonMap();
         return;
     }

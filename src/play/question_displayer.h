@@ -125,6 +125,8 @@ public:
     void onClickFtgGap();
     void onClickBlankButton();
     void onClickPairButtons();
+    // The six labels and six gaps of the fill-the-gap screen.
+    void SetFtgButtonsInteractable(bool value);
     // Level completion
     void IncreaseLevelResetDisplayedQuestions();
 
@@ -152,7 +154,6 @@ private:
     void CheckPhoto(const MultipleChoicePhotoQuestion& q);
     void CheckFillTheGap(const FillTheGapQuestion& q);
     void RequeueQuestion();
-    void SetFtgButtonsInteractable(bool value);
 };
 
 }  // namespace fovea

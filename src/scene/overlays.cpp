@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu/mark_favorite_button.h"
+#include "play/question_displayer.h"
 #include "platform/world.h"
 #include "scene/lesson_map.h"
 #include "scene/style.h"
@@ -87,7 +88,7 @@ void BuildFavoriteNotices(Object& root) {
 
 void BuildImageViewer(Object& root) {
     auto& viewer = root.CreateChild("imageViewer", {0, 0, 1080, 1920});
-    viewer.Add<Fill>(Color{0x10, 0x18, 0x20, 240});
+    viewer.Add<Fill>(Color{0x10, 0x18, 0x20, 255});  // opaque: the quiz controls beneath would show through
     viewer.blocksTaps = true;
     viewer.Hide();
     auto& hint = Label(viewer, "ViewerHint", {style::kMargin, 60, 760, 100}, "Pinch or scroll to zoom", style::kSmall,
@@ -192,6 +193,9 @@ void WireOverlays(Object& root) {
         scrollPtr->offset = {0, 0};
         zoomer->OnClose();
         nuller->onClick();
+        // The label it dropped must not still look picked up: the next gap tap would take a
+        // text off the figure instead of placing one.
+        if (auto* qd = QuestionDisplayer::QD) qd->MCAnswerButtonInitialSpriteSet();
         viewerPtr->Hide();
     });
 }

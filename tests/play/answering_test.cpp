@@ -123,9 +123,8 @@ TEST_F(GameplayAnswering, AChosenPhotoAnswerKeepsItsImageAndShowsARing) {
     ShowNext(MakeQuestion<MultipleChoicePhotoQuestion>("k", "Choose", resources.LoadImage("UI/Logo"), "R", "F1", "F2",
                                                        "The correct answer is R."));
     EXPECT_TRUE(Shows(QD().mcpImageGO, "UI/Logo"));
-    if (QD().zoomImage) {
-        EXPECT_EQ(QD().zoomImage->Get<Image>()->Get(), zoomBefore) << "photos are not for the viewer";
-    }
+    ASSERT_NE(QD().zoomImage, nullptr);
+    EXPECT_EQ(QD().zoomImage->Get<Image>()->Get(), zoomBefore) << "photos are not for the viewer";
     Object* chosen = player.SlotWithText(QD().McpAnswers(), "F2");
     ASSERT_TRUE(player.Tap(chosen));
     Advance(1.0 / 60);
@@ -140,6 +139,17 @@ TEST_F(GameplayAnswering, AChosenPhotoAnswerKeepsItsImageAndShowsARing) {
     ASSERT_EQ(QP().availableQuestions.size(), 1u) << "back into the pool";
     Advance(1.0 / 60);
     EXPECT_FALSE(chosen->FindDescendant("ChosenRing")->IsShown());
+
+    // Right the second time round: its own panel and explanation, and nothing left chosen.
+    ASSERT_TRUE(player.Continue());
+    Advance(1.0 / 60);
+    ASSERT_TRUE(player.Tap(player.SlotWithText(QD().McpAnswers(), "R")));
+    ASSERT_TRUE(player.Tap(player.CheckButton()));
+    EXPECT_TRUE(log.Contains("CORRECT!"));
+    EXPECT_TRUE(log.Contains("CompletedLevel still False"));
+    EXPECT_EQ(player.Panel(), QD().mcpCorrectAnswerPanel);
+    EXPECT_EQ(TextValue(*QD().mcpCorrectExplanation), "The correct answer is R.");
+    EXPECT_EQ(QD().selectedAnswer, nullptr);
 }
 
 TEST_F(GameplayAnswering, FillTheGapLabelsArePlacedExchangedAndTakenBack) {
@@ -147,9 +157,8 @@ TEST_F(GameplayAnswering, FillTheGapLabelsArePlacedExchangedAndTakenBack) {
     ShowNext(MakeQuestion<FillTheGapQuestion>("k", "Place", resources.LoadImage("UI/Logo"), "A1", "A2", "A3", "A4",
                                               "A5", "A6", "The correct answers are A1 to A6."));
     EXPECT_TRUE(Shows(QD().ftgImageGO, "UI/Logo"));
-    if (QD().zoomImage) {
-        EXPECT_TRUE(Shows(QD().zoomImage, "UI/Logo"));
-    }
+    ASSERT_NE(QD().zoomImage, nullptr);
+    EXPECT_TRUE(Shows(QD().zoomImage, "UI/Logo"));
     EXPECT_EQ(TextValue(*QD().questionInstructionsObject), "Place");
     auto labels = QD().FtgAnswers();
     auto gaps = QD().FtgGaps();
@@ -318,6 +327,31 @@ TEST_F(GameplayAnswering, PairsAreFoundByTheirTextsAndASolvedQuestionCountsOnce)
     EXPECT_NEAR(Bar(), barBefore + LevelProgress::kLevelStep, 1e-6);
     EXPECT_EQ(player.Panel(), QD().pCorrectAnswerPanel);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(items[i]->IsShown());
+}
+
+}  // namespace
+}  // namespace fovea::testing
+
+namespace fovea::testing {
+namespace {
+
+// Closing the enlarged figure drops a picked-up label; it must stop looking picked up too, or the
+// next gap tap would take a text off the figure when the user meant to place one.
+TEST_F(GameplayAnswering, ClosingTheViewerDropsThePickedUpLabelAndItsHighlight) {
+    auto player = Player();
+    ShowNext(MakeQuestion<FillTheGapQuestion>("k", "Place", resources.LoadImage("UI/Logo"), "A1", "A2", "A3", "A4",
+                                              "A5", "A6", "The correct answers are A1 to A6."));
+    Object* label = player.SlotWithText(std::array<Object*, 6>{QD().ftgAnswer1, QD().ftgAnswer2, QD().ftgAnswer3, QD().ftgAnswer4, QD().ftgAnswer5, QD().ftgAnswer6}, "A1");
+    ASSERT_TRUE(player.Tap(label));
+    EXPECT_TRUE(Shows(label, "Buttons/CheckAnswer2FTGHighlighted"));
+    ASSERT_TRUE(player.Tap(QD().ftgImageGO));
+    Object* viewer = Find("imageViewer");
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->IsVisible());
+    ASSERT_TRUE(player.Tap(viewer->FindDescendant("CloseButton")));
+    EXPECT_FALSE(viewer->IsVisible());
+    EXPECT_EQ(QD().selectedAnswer, nullptr);
+    EXPECT_TRUE(Shows(label, "Buttons/CheckAnswer2"));
 }
 
 }  // namespace

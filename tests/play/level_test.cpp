@@ -73,9 +73,8 @@ TEST_F(GameplayTest, NormalLevelWithAWrongAnswerOfEveryKindEndsAtTheSixthRightAn
 
     ASSERT_TRUE(player.ContinueFromLevelComplete());
     EXPECT_FALSE(QD().LessonCompleteCanvas->IsShown());
-    if (QD().lessonsCanvas) {
-        EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
-    }
+    ASSERT_NE(QD().lessonsCanvas, nullptr);
+    EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
     EXPECT_EQ(CLP().Basics2LVL, 2);
     EXPECT_EQ(prefs.GetInt("Basics2LVL"), 2);
     EXPECT_FALSE(log.Contains("category completed = true"));
@@ -180,12 +179,10 @@ TEST_F(GameplayTest, AFavouritesRunWithNothingMarkedShowsTheNoticeAndStartsNothi
     EXPECT_FALSE(LP().progressBarCanvas->IsShown()) << "the bar is not started";
     EXPECT_EQ(LP().numberOfDisplayedQuestions, 0) << "no question is drawn";
     EXPECT_EQ(Player().Screen(), nullptr);
-    if (QD().lessonsCanvas) {
-        EXPECT_TRUE(QD().lessonsCanvas->IsShown());
-    }
-    if (QD().FavoriteNoAddedQuestionsCanvas) {
-        EXPECT_TRUE(QD().FavoriteNoAddedQuestionsCanvas->IsShown());
-    }
+    ASSERT_NE(QD().lessonsCanvas, nullptr);
+    EXPECT_TRUE(QD().lessonsCanvas->IsShown());
+    ASSERT_NE(QD().FavoriteNoAddedQuestionsCanvas, nullptr);
+    EXPECT_TRUE(QD().FavoriteNoAddedQuestionsCanvas->IsShown());
 }
 
 TEST_F(GameplayTest, LeavingMidRunSavesNothingAndTheNextRunStartsClean) {
@@ -212,9 +209,8 @@ TEST_F(GameplayTest, LeavingMidRunSavesNothingAndTheNextRunStartsClean) {
 
     ASSERT_TRUE(player.Tap(QD().FillTheGapCanvas->FindDescendant("XButton")));
     EXPECT_EQ(player.Screen(), nullptr);
-    if (QD().lessonsCanvas) {
-        EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
-    }
+    ASSERT_NE(QD().lessonsCanvas, nullptr);
+    EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
     EXPECT_TRUE(QP().availableQuestions.empty());
     EXPECT_TRUE(QP().testList.empty());
     EXPECT_EQ(QP().favoriteList, favouritesLeft) << "the favourites list is left as it was";

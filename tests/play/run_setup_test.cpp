@@ -106,13 +106,12 @@ TEST_F(GameplayTest, ANormalRunWithNothingToDrawGoesBackToTheLessonMap) {
     EXPECT_EQ(QD().questionToDisplay, nullptr);
     size_t errors = 0;
     for (const auto& line : log.Lines()) errors += line.level == LogLevel::Error;
-    EXPECT_GE(errors, 1u);
-    EXPECT_TRUE(log.Contains("No question left to show: back to the lesson map"));
+    EXPECT_EQ(errors, 1u) << "one error line for the one failed draw";
+    EXPECT_TRUE(log.Contains("No question left to draw in this run"));
     for (Object* s : screens) EXPECT_FALSE(s->IsShown()) << s->name;
     EXPECT_FALSE(LP().progressBarCanvas->IsShown());
-    if (QD().lessonsCanvas) {
-        EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
-    }
+    ASSERT_NE(QD().lessonsCanvas, nullptr);
+    EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
 }
 
 TEST_F(GameplayTest, EachQuestionCarriesItsOwnFavouriteMarkOnItsOwnScreen) {
