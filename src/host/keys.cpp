@@ -1,5 +1,8 @@
 #include "host/keys.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "platform/controls.h"
@@ -8,55 +11,73 @@
 namespace fovea {
 
 namespace {
-void Collect(Object& o, const char* name, std::vector<Object*>& out) {
-    if (!o.IsShown()) return;
-    if (o.name == name) out.push_back(&o);
-    for (auto& c : o.Children()) Collect(*c, name, out);
+
+// Visible objects with one of the names, the topmost (drawn last) first.
+std::vector<Object*> VisibleNamed(World& world, std::initializer_list<const char*> names) {
+    std::vector<Object*> all = world.VisibleObjects(), found;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        for (const char* n : names)
+            if ((*it)->name == n) found.push_back(*it);
+    return found;
 }
 
-bool TapNamed(World& world, const char* name) {
-    Object* o = TopmostTappable(world, name);
-    return o && world.Tap(*o) == TapResult::Done;
+bool TapFirst(World& world, const std::vector<Object*>& candidates) {
+    for (Object* o : candidates)
+        if (world.Tap(*o) == TapResult::Done) return true;
+    return false;
 }
 
-ScrollView* LessonMapScroll(World& world) {
-    Object* map = world.Root().FindDescendant("lessonsCanvas");
-    if (!map || !map->IsVisible()) return nullptr;
-    return map->GetInChildren<ScrollView>();
+ScrollView* MapScrollView(World& world) {
+    for (Object* map : VisibleNamed(world, {"lessonsCanvas"}))
+        if (auto* sv = map->GetInChildren<ScrollView>(); sv && sv->enabled && sv->object().IsVisible()) return sv;
+    for (Object* o : world.VisibleObjects())
+        if (auto* sv = o->Get<ScrollView>(); sv && sv->enabled) return sv;
+    return nullptr;
 }
+
 }  // namespace
 
 Object* TopmostTappable(World& world, const char* name) {
-    std::vector<Object*> found;
-    Collect(world.Root(), name, found);
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
-        Button* b = (*it)->Get<Button>();
-        if (b && b->IsInteractable() && world.TappableAt((*it)->WorldRect().Centre()) == *it) return *it;
+    for (Object* o : VisibleNamed(world, {name})) {
+        Button* b = o->Get<Button>();
+        if (b && b->IsInteractable() && world.TappableAt(o->WorldRect().Centre()) == o) return o;
     }
     return nullptr;
 }
 
 bool PressKey(World& world, Key key) {
     switch (key) {
-        case Key::Answer1: return TapNamed(world, "mcAnswer1") || TapNamed(world, "mcpAnswer1");
-        case Key::Answer2: return TapNamed(world, "mcAnswer2") || TapNamed(world, "mcpAnswer2");
-        case Key::Answer3: return TapNamed(world, "mcAnswer3") || TapNamed(world, "mcpAnswer3");
-        case Key::Enter: return TapNamed(world, "ContinueButton") || TapNamed(world, "CheckButton");
-        case Key::Escape:
-            return TapNamed(world, "CloseButton") || TapNamed(world, "OkButton") || TapNamed(world, "XButton");
-        case Key::Up:
-        case Key::Down:
-        case Key::PageUp:
-        case Key::PageDown: {
-            ScrollView* sv = LessonMapScroll(world);
-            if (!sv || !sv->enabled) return false;
-            float page = sv->object().rect.h * 0.8f;
-            float step = key == Key::Up ? -160.0f : key == Key::Down ? 160.0f : key == Key::PageUp ? -page : page;
-            sv->ScrollBy({0, step});
-            return true;
+        case Key::Answer1:
+        case Key::Answer2:
+        case Key::Answer3: {
+            int n = 1 + static_cast<int>(key) - static_cast<int>(Key::Answer1);
+            std::string mc = "mcAnswer" + std::to_string(n), mcp = "mcpAnswer" + std::to_string(n);
+            return TapFirst(world, VisibleNamed(world, {mc.c_str(), mcp.c_str()}));
         }
+        case Key::Confirm:
+            return TapFirst(world, VisibleNamed(world, {"CheckButton", "ContinueButton"}));
+        case Key::Back:
+            // A notice or panel on top closes first; only then does Esc leave the run.
+            return TapFirst(world, VisibleNamed(world, {"CloseButton", "OkButton"})) ||
+                   TapFirst(world, VisibleNamed(world, {"XButton"}));
+        default:
+            break;
     }
-    return false;
+    ScrollView* sv = MapScrollView(world);
+    if (!sv) return false;
+    const float page = std::max(kLineStep, sv->object().rect.h * 0.85f);
+    float dy = 0;
+    switch (key) {
+        case Key::LineUp: dy = -kLineStep; break;
+        case Key::LineDown: dy = kLineStep; break;
+        case Key::PageUp: dy = -page; break;
+        case Key::PageDown: dy = page; break;
+        case Key::Home: dy = -1e7f; break;
+        case Key::End: dy = 1e7f; break;
+        default: break;
+    }
+    sv->ScrollBy({0, dy});
+    return true;
 }
 
 }  // namespace fovea

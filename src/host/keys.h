@@ -6,12 +6,15 @@ class World;
 class Object;
 
 // Desktop keys act like the taps they stand for, so the window and the stress runner share them.
-enum class Key { Answer1, Answer2, Answer3, Enter, Escape, Up, Down, PageUp, PageDown };
+enum class Key { Answer1, Answer2, Answer3, Confirm, Back, LineUp, LineDown, PageUp, PageDown, Home, End };
+inline constexpr int kKeyCount = 11;
+inline constexpr float kLineStep = 120;  // canvas pixels per arrow key or wheel notch
 
-// Returns whether the key did something.
+// Does what the key stands for, through the same taps a user would make. False when nothing
+// on screen answers the key.
 bool PressKey(World& world, Key key);
 
-// The topmost visible object of that name carrying an interactable button, or null.
+// The topmost visible object of that name that a tap would reach, or null.
 Object* TopmostTappable(World& world, const char* name);
 
 }  // namespace fovea

@@ -242,7 +242,7 @@ int RunMonkey(const Options& given, long events) {
         } else if (kind < 65) {
             world.TapAt({static_cast<float>(dice.Range(0, 1080)), static_cast<float>(dice.Range(0, 1920))});
         } else if (kind < 72) {
-            PressKey(world, static_cast<Key>(dice.Range(0, 9)));
+            PressKey(world, static_cast<Key>(dice.Range(0, kKeyCount)));
         } else if (kind < 76) {
             world.Scroll({static_cast<float>(dice.Range(0, 1080)), static_cast<float>(dice.Range(0, 1920))},
                          {0, static_cast<float>(dice.Range(-3, 4))});

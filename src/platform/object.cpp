@@ -33,6 +33,12 @@ Object* Object::Ancestor(int levels) const {
     return o;
 }
 
+bool Object::IsGoingAway() const {
+    for (const Object* o = this; o; o = o->parent)
+        if (o->destroyPending) return true;
+    return false;
+}
+
 World* Object::GetWorld() const {
     const Object* o = this;
     while (o->parent) o = o->parent;

@@ -73,6 +73,7 @@ public:
     void DetachChildren();     // children move to the root of the tree, keeping their place on screen
     void Destroy();            // deferred to the end of the frame
     bool IsDestroyPending() const { return destroyPending; }
+    bool IsGoingAway() const;  // it or an ancestor goes at the end of the frame
     World* GetWorld() const;
 
     // Absolute geometry on the canvas

@@ -16,19 +16,7 @@ void PreOrder(Object& o, std::vector<Object*>& out, bool visibleOnly) {
     for (auto& child : o.Children()) PreOrder(*child, out, visibleOnly);
 }
 
-bool PendingDestroy(const Object& o) {
-    for (const Object* p = &o; p; p = p->Parent())
-        if (p->IsDestroyPending()) return true;
-    return false;
-}
-
-// A point is on an object only inside every scroll view that clips it.
-bool HitInside(const Object& o, Vec2 p) {
-    if (!o.WorldRect().Contains(p)) return false;
-    for (const Object* a = o.Parent(); a; a = a->Parent())
-        if (a->Get<ScrollView>() && !a->WorldRect().Contains(p)) return false;
-    return true;
-}
+bool PendingDestroy(const Object& o) { return o.IsGoingAway(); }
 }  // namespace
 
 const char* TapResultText(TapResult r) {
@@ -135,15 +123,34 @@ void World::Frame(float seconds) {
     ApplyPendingChanges();
 }
 
-Object* World::TappableAt(Vec2 point) {
-    std::vector<Object*> visible;
+bool World::HitInside(const Object& o, Vec2 p) {
+    if (!o.WorldRect().Contains(p)) return false;
+    for (const Object* a = o.Parent(); a; a = a->Parent())
+        if (a->Get<ScrollView>() && !a->WorldRect().Contains(p)) return false;
+    return true;
+}
+
+std::vector<Object*> World::VisibleObjects() {
+    std::vector<Object*> visible, staying;
     PreOrder(*root, visible, true);
+    for (Object* o : visible)
+        if (!o->IsGoingAway()) staying.push_back(o);
+    return staying;
+}
+
+Object* World::TappableAt(Vec2 point) {
+    auto visible = VisibleObjects();
     for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
         Object* o = *it;
-        if (PendingDestroy(*o)) continue;
-        if (!(o->Get<Button>() || o->blocksTaps)) continue;
-        if (HitInside(*o, point)) return o;
+        if ((o->Get<Button>() || o->blocksTaps) && HitInside(*o, point)) return o;
     }
+    return nullptr;
+}
+
+Object* World::ObjectAt(Vec2 point) {
+    auto visible = VisibleObjects();
+    for (auto it = visible.rbegin(); it != visible.rend(); ++it)
+        if (*it != root.get() && HitInside(**it, point)) return *it;
     return nullptr;
 }
 
@@ -187,16 +194,7 @@ TapResult World::TapAt(Vec2 point) {
 }
 
 void World::Scroll(Vec2 point, Vec2 delta) {
-    std::vector<Object*> visible;
-    PreOrder(*root, visible, true);
-    Object* under = nullptr;
-    for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
-        if (HitInside(**it, point) && *it != root.get()) {
-            under = *it;
-            break;
-        }
-    }
-    for (Object* o = under; o; o = o->Parent()) {
+    for (Object* o = ObjectAt(point); o; o = o->Parent()) {
         bool handled = false;
         std::vector<Behaviour*> handlers;
         for (auto& c : o->Components())
@@ -214,10 +212,8 @@ void World::Scroll(Vec2 point, Vec2 delta) {
 }
 
 Object* World::FindWithTag(const std::string& wanted) {
-    std::vector<Object*> visible;
-    PreOrder(*root, visible, true);
-    for (Object* o : visible)
-        if (o->tag == wanted && !PendingDestroy(*o)) return o;
+    for (Object* o : VisibleObjects())
+        if (o->tag == wanted) return o;
     return nullptr;
 }
 

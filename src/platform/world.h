@@ -58,6 +58,11 @@ public:
     TapResult TapAt(Vec2 point);
     void Scroll(Vec2 point, Vec2 delta);
     Object* TappableAt(Vec2 point);  // the topmost object that takes taps at the point
+    Object* ObjectAt(Vec2 point);    // the topmost visible object at the point, whatever it carries
+    // Visible objects staying this frame, in drawing order (later ones on top).
+    std::vector<Object*> VisibleObjects();
+    // On the object's rect and inside every scroll view that clips it.
+    static bool HitInside(const Object& o, Vec2 point);
     Object* FindWithTag(const std::string& tag);  // first visible object carrying the tag
 
     // Changes since the last call: the front end redraws only when something changed.

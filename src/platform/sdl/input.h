@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/keys.h"
 #include "platform/geometry.h"
 #include "platform/services.h"
 
@@ -22,7 +23,7 @@ namespace fovea::sdl {
 // from where it went down, is a tap. Farther, it is a drag.
 inline constexpr float kTapSlop = 24;
 // Canvas pixels one wheel notch scrolls a scroll view.
-inline constexpr float kWheelStep = 120;
+inline constexpr float kWheelStep = kLineStep;
 
 // Taps, drags of scroll views and sliders by one pointer (the mouse or the first finger).
 class PointerInput {
@@ -71,10 +72,9 @@ private:
 // viewer), scroll views get them as pixels.
 void Wheel(World& world, Vec2 canvas, Vec2 notches);
 
-enum class Key { Answer1, Answer2, Answer3, Confirm, Back, LineUp, LineDown, PageUp, PageDown, Home, End };
-// Does what the key stands for, through the same taps a user would make. False when nothing
-// on screen answers the key.
-bool PressKey(World& world, Key key);
+// Keys are the app's own (the stress runner presses them too).
+using fovea::Key;
+using fovea::PressKey;
 
 // The first visible object named `name` (shown objects only, depth first).
 Object* FindVisible(Object& root, const char* name);
