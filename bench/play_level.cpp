@@ -2,6 +2,8 @@
 // answers with their feedback panels, the level-complete screen and its continue.
 #include <benchmark/benchmark.h>
 
+#include "support.h"
+
 #include "../tests/play/fixture_content.h"
 #include "../tests/play/quiz_player.h"
 #include "content/bank.h"
@@ -15,16 +17,6 @@ namespace {
 
 using namespace fovea;
 
-struct Services {
-    Services() { log.echoToStderr = false; }
-    Log log;
-    MemoryPrefs prefs;
-    Resources resources{FOVEA_DEFAULT_ASSETS, log};
-    Random random{1};
-    SilentAudio audio;
-    HostPlatform platform{log};
-};
-
 // The real questions when they load, else the generated ones.
 std::optional<std::string> LoadContent() {
     if (!Bank().Load(std::string(FOVEA_DEFAULT_ASSETS) + "/content")) return std::nullopt;
@@ -37,7 +29,7 @@ void BM_PlayNormalLevel(benchmark::State& state) {
         state.SkipWithError(contentError->c_str());
         return;
     }
-    Services s;
+    bench::Services s;
     s.platform.launchBrowser = false;
     World world(s.log, s.prefs, s.resources, s.random, s.audio, s.platform);
     BuildScene(world);

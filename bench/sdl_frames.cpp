@@ -3,6 +3,8 @@
 // images decoded and texts rendered). Target: warm p99 ≤ 8 ms.
 #include <benchmark/benchmark.h>
 
+#include "support.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -19,21 +21,6 @@
 namespace {
 
 using namespace fovea;
-
-double Percentile(const std::vector<double>& v, double p) {
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1))];
-}
-
-void AddPercentiles(benchmark::internal::Benchmark* b) {
-    b->ComputeStatistics("p50", [](const std::vector<double>& v) { return Percentile(v, 0.50); })
-        ->ComputeStatistics("p99", [](const std::vector<double>& v) { return Percentile(v, 0.99); })
-        ->Repetitions(200)
-        ->Iterations(1)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-}
 
 // The app, driven to one screen the way a user gets there.
 struct App {
@@ -168,7 +155,7 @@ void BM_ColdSplash(benchmark::State& state) {
 int Register() {
     for (const char* name : {"lesson_map", "multiple_choice", "photo", "fill_the_gap", "pairs"}) {
         benchmark::RegisterBenchmark((std::string("BM_WarmFrame/") + name).c_str(), BM_WarmFrame, std::string(name))
-            ->Apply(AddPercentiles);
+            ->Apply([](auto* b) { bench::ReportPercentiles(b, benchmark::kMillisecond); });
         benchmark::RegisterBenchmark((std::string("BM_ColdFrame/") + name).c_str(), BM_ColdFrame, std::string(name))
             ->Repetitions(20)
             ->Iterations(1)

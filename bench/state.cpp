@@ -1,5 +1,7 @@
 // Durable preference writes, the state core's start-up, and reading the question content.
 #include <benchmark/benchmark.h>
+
+#include "support.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,21 +18,6 @@
 namespace {
 
 using namespace fovea;
-
-double Percentile(const std::vector<double>& v, double p) {
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1))];
-}
-
-void AddPercentiles(benchmark::internal::Benchmark* b) {
-    b->ComputeStatistics("p50", [](const std::vector<double>& v) { return Percentile(v, 0.50); })
-        ->ComputeStatistics("p99", [](const std::vector<double>& v) { return Percentile(v, 0.99); })
-        ->Repetitions(200)
-        ->Iterations(1)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMicrosecond);
-}
 
 // On the disk the benchmark runs from (not a tmpfs, where a sync costs nothing).
 std::string TempDir() {
@@ -55,21 +42,11 @@ void BM_DurablePrefsWrite(benchmark::State& state) {
     for (auto _ : state) prefs->SetInt("BasicsLVL", 1 + (i++ % 6));
 
 }
-BENCHMARK(BM_DurablePrefsWrite)->Apply(AddPercentiles);
-
-struct Services {
-    Services() { log.echoToStderr = false; }
-    Log log;
-    MemoryPrefs prefs;
-    Resources resources{FOVEA_DEFAULT_ASSETS, log};
-    Random random{1};
-    SilentAudio audio;
-    HostPlatform platform{log};
-};
+BENCHMARK(BM_DurablePrefsWrite)->Apply([](auto* b) { bench::ReportPercentiles(b, benchmark::kMicrosecond); });
 
 // The state core coming up: the progress record registers, the game manager loads 19 levels.
 void BM_StateStartUp(benchmark::State& state) {
-    Services s;
+    bench::Services s;
     for (int i = 0; i < 19; ++i) s.prefs.SetInt(CategoryTable()[i].progressKey, 1 + i % 6);
     for (auto _ : state) {
         World world(s.log, s.prefs, s.resources, s.random, s.audio, s.platform);
@@ -93,7 +70,7 @@ BENCHMARK(BM_ParseAllContent)->Unit(benchmark::kMillisecond);
 
 // The five builders a favourites run calls at set-up.
 void BM_FavouritesRunBuilders(benchmark::State& state) {
-    Services s;
+    bench::Services s;
     World world(s.log, s.prefs, s.resources, s.random, s.audio, s.platform);
     auto& pool = world.Root().CreateChild("QuestionPool").Add<QuestionPool>();
     world.Activate();

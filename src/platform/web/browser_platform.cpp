@@ -17,14 +17,6 @@ constexpr size_t kMaxBody = 1 << 20;
 
 HostPlatform::HostPlatform(Log& l) : log(l) {}
 
-bool HostPlatform::IsOpenableUrl(const std::string& url) {
-    for (unsigned char c : url)
-        if (c < 0x20 || c == 0x7F) return false;
-    for (const char* scheme : {"http://", "https://", "market://"})
-        if (url.rfind(scheme, 0) == 0 && url.size() > std::string(scheme).size()) return true;
-    return false;
-}
-
 void HostPlatform::OpenUrl(const std::string& url) {
     if (!IsOpenableUrl(url)) {
         log.Error("Refused to open a link that is not http, https or market: " + Printable(url));

@@ -1,0 +1,17 @@
+#include <string>
+
+#include "platform/host_platform.h"
+
+namespace fovea {
+
+// The one rule for links, whichever platform opens them: a web page or the store, and nothing
+// a terminal or a browser could read as something else.
+bool HostPlatform::IsOpenableUrl(const std::string& url) {
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7F) return false;
+    for (const char* scheme : {"http://", "https://", "market://"})
+        if (url.rfind(scheme, 0) == 0 && url.size() > std::string(scheme).size()) return true;
+    return false;
+}
+
+}  // namespace fovea
