@@ -12,7 +12,8 @@ void Log::Write(LogLevel level, const std::string& text) {
         taken = 0;
     }
     if (echoToStderr) {
-        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", text.c_str());
+        // One line on stderr per call, whatever the text holds; the stored text stays exact.
+        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", Printable(text).c_str());
     }
 }
 
