@@ -19,6 +19,17 @@ namespace fovea {
 
 HostPlatform::HostPlatform(Log& l) : log(l) {}
 
+HostPlatform::~HostPlatform() { ReapLaunchers(); }
+
+void HostPlatform::ReapLaunchers() {
+    std::vector<int> running;
+    for (int pid : launchers) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == 0) running.push_back(pid);
+    }
+    launchers = std::move(running);
+}
+
 void HostPlatform::OpenUrl(const std::string& url) {
     if (!IsOpenableUrl(url)) {
         log.Error("Refused to open a link that is not http, https or market: " + Printable(url));
@@ -26,6 +37,7 @@ void HostPlatform::OpenUrl(const std::string& url) {
     }
     openedUrls.push_back(url);
     if (!launchBrowser) return;
+    ReapLaunchers();
     // The address is one argument of xdg-open; no shell ever sees it.
     pid_t pid = 0;
     std::string arg = url;
@@ -34,9 +46,9 @@ void HostPlatform::OpenUrl(const std::string& url) {
         log.Error("Could not start xdg-open for " + url);
         return;
     }
-    // Reap it without waiting on the frame: xdg-open returns once the browser is launched.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // xdg-open returns as soon as the browser is launched; it is reaped on a later tap or at
+    // exit, never waited for on the frame.
+    launchers.push_back(pid);
 }
 
 Reachability HostPlatform::QueryReachability() {

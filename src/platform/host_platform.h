@@ -28,8 +28,12 @@ public:
 
     static bool IsOpenableUrl(const std::string& url);  // http, https or market, no control characters
 
+    ~HostPlatform() override;
+
 private:
+    void ReapLaunchers();
     Log& log;
+    std::vector<int> launchers;  // xdg-open processes not yet reaped
 };
 
 // Reachability from the interface list: no interface up with a non-loopback address and a

@@ -17,6 +17,10 @@ constexpr size_t kMaxBody = 1 << 20;
 
 HostPlatform::HostPlatform(Log& l) : log(l) {}
 
+// A browser opens links in tabs of its own: there are no launcher processes to reap.
+HostPlatform::~HostPlatform() = default;
+void HostPlatform::ReapLaunchers() {}
+
 void HostPlatform::OpenUrl(const std::string& url) {
     if (!IsOpenableUrl(url)) {
         log.Error("Refused to open a link that is not http, https or market: " + Printable(url));
