@@ -19,7 +19,7 @@ using namespace fovea;
 
 // The real questions when they load, else the generated ones.
 std::optional<std::string> LoadContent() {
-    if (!Bank().Load(std::string(FOVEA_DEFAULT_ASSETS) + "/content")) return std::nullopt;
+    if (!LoadBank(FOVEA_DEFAULT_ASSETS)) return std::nullopt;
     return testing::LoadFixtureBank();
 }
 

@@ -38,7 +38,14 @@ private:
     std::array<std::array<std::array<QuestionContent, 6>, 5>, kCategoryCount> data{};
 };
 
-// The bank of this process, read on first use from the assets folder's "content" directory.
+// The bank of the running app: the content of its assets folder's "content" directory, read
+// once per folder (a world on another folder reads that one instead).
 ContentBank& Bank();
+
+// Reads the bank of `assetsDir` now, if it is not already the one held. The message names the
+// file, question and field of the first fault; start-up stops on it.
+std::optional<std::string> LoadBank(const std::string& assetsDir);
+// The same for a content folder of its own (tests run on generated content).
+std::optional<std::string> LoadBankFolder(const std::string& folder);
 
 }  // namespace fovea

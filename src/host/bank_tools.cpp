@@ -65,7 +65,7 @@ ordered_json Fields(const QuestionRecord& record) {
 }  // namespace
 
 int DumpBank(AppHost& host, std::ostream& out, std::ostream& err) {
-    if (auto error = Bank().IsLoaded() ? std::nullopt : Bank().Load(host.AssetsDir() + "/content")) {
+    if (auto error = LoadBank(host.AssetsDir())) {
         err << *error << '\n';
         return 1;
     }

@@ -195,7 +195,7 @@ int RunMonkey(const Options& given, long events) {
     log.echoToStderr = false;
     AppHost host(options, log);
     host.Start();
-    if (auto error = Bank().IsLoaded() ? std::nullopt : Bank().Load(host.AssetsDir() + "/content")) {
+    if (auto error = LoadBank(host.AssetsDir())) {
         std::cerr << "monkey: the content did not load: " << *error << '\n';
         return 1;
     }

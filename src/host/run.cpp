@@ -38,7 +38,7 @@ int Run(const Options& options) {
     AppHost host(options, log);
     host.Start();
     // Invalid content stops start-up with its one message.
-    if (auto error = Bank().IsLoaded() ? std::nullopt : Bank().Load(host.AssetsDir() + "/content")) {
+    if (auto error = LoadBank(host.AssetsDir())) {
         std::cerr << *error << '\n';
         return 1;
     }

@@ -66,7 +66,7 @@ inline std::optional<std::string> LoadFixtureBank() {
             doc["levels"] = levels;
             std::ofstream(dir + "/" + ContentBank::FileName(row.category)) << doc.dump(2);
         }
-        auto error = Bank().Load(dir);
+        auto error = LoadBankFolder(dir);
         std::filesystem::remove_all(dir);
         return error;
     }();

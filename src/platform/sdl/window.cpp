@@ -265,12 +265,10 @@ bool WindowApp::Frame() {
     }
     if (presented && !contentLoaded) {
         contentLoaded = true;
-        if (!Bank().IsLoaded()) {
-            if (auto error = Bank().Load(host.AssetsDir() + "/content")) {
-                std::cerr << *error << '\n';
-                exitCode = 1;
-                return false;
-            }
+        if (auto error = LoadBank(host.AssetsDir())) {
+            std::cerr << *error << '\n';
+            exitCode = 1;
+            return false;
         }
         if (quitAfterContent) return false;
     }
