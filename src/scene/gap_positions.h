@@ -7,13 +7,16 @@
 // Where the six gaps of a fill-the-gap figure lie. Every fill-the-gap question uses the same six
 // places, so the figures are drawn for them:
 //
-// - Figures are drawn at kFigureAspect (width : height = 6 : 5, e.g. 1200 × 1000 px) and shown
-//   filling the figure's rect, so fractions of the rect are fractions of the picture as well.
+// - The figure's rect has the shape kFigureAspect (width : height = 6 : 5). The pictures are
+//   square (1000 × 1000) and shown contained in it, centred, so a fraction fx, fy of the rect is
+//   the picture point (1200·fx − 100, 1000·fy).
 // - Gap N holds the question's N-th answer. Gap 1 is top-left, then clockwise: 2 top-right,
 //   3 right, 4 bottom-right, 5 bottom-left, 6 left. The chips sit over the figure's left and
-//   right edges, leaving its middle third clear for the anatomy.
-// - A figure's leader line for gap N ends at GapInnerEnd(N): the middle of the chip's edge that
+//   right edges, leaving its middle 40 % clear for the anatomy. They are as narrow as the
+//   longest labels allow on two lines at the smallest chip text size.
+// - A figure's leader line for gap N starts at GapInnerEnd(N): the middle of the chip's edge that
 //   faces the centre of the figure (its right edge for gaps 1, 5, 6; its left edge for 2, 3, 4).
+//   In picture coordinates that is x = 260 or 740 and y = 142.5, 500 or 857.5.
 namespace fovea::gaps {
 
 struct Fraction {
@@ -21,7 +24,7 @@ struct Fraction {
 };
 
 inline constexpr float kFigureAspect = 6.0f / 5.0f;
-inline constexpr float kChipW = 0.34f;
+inline constexpr float kChipW = 0.30f;
 inline constexpr float kChipH = 0.165f;  // 135 px on the 820 px high figure of the quiz screen
 inline constexpr float kTopRow = 0.06f;
 inline constexpr float kMiddleRow = 0.5f - kChipH / 2;

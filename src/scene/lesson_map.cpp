@@ -83,14 +83,17 @@ constexpr std::array<const char*, kCategoryCount> kDisplayNames{
     "Neuro-ophthalmology", "Medication",     "Trauma"};
 
 constexpr float kHeaderHeight = 220;
-constexpr float kPathTop = 60;
-constexpr float kNodeSpacing = 400;
+constexpr float kPathTop = 64;
 constexpr float kIconSize = 200;
-constexpr float kNodeWidth = 440;
+constexpr float kNodeWidth = 520;   // the name pill; the longest name fits at body size
+constexpr float kNodeHeight = 300;  // icon and name
+constexpr float kNodeGap = 120;     // between a node (or its open box) and the next icon
+constexpr float kSwing = 240;       // how far the path winds left and right of the middle
 constexpr float kBoxWidth = 900;
-constexpr float kBoxHeight = 650;
-constexpr float kBoxTop = 310;  // below the icon and its name
-constexpr float kBottomRoom = 760;  // the last box opens below the last icon
+constexpr float kBoxHeight = 500;
+constexpr float kBoxTop = kNodeHeight + 30;  // under the name, with room for the pointer
+constexpr float kCaretW = 64, kCaretH = 32;
+constexpr float kBottomRoom = 160;
 
 std::string BoxName(Category c) {
     if (c == Category::Basics) return "PopupBoxBasics";
@@ -99,8 +102,44 @@ std::string BoxName(Category c) {
 }
 
 // The path winds left and right down the map.
-float NodeCentreX(int i) { return 540 + 270 * std::sin(static_cast<float>(i) * 3.14159265f / 3); }
-float NodeTop(int i) { return kPathTop + static_cast<float>(i) * kNodeSpacing; }
+float NodeCentreX(int i) { return 540 + kSwing * std::sin(static_cast<float>(i) * 3.14159265f / 3); }
+
+// A box opens under its own icon, and the categories after it move down while it is open, so
+// an open box never lies over another icon. The layout runs in the same tap that opens or
+// closes a box, and every frame after for the other ways a box is shown or hidden.
+class PathLayout : public Behaviour {
+public:
+    struct Stop {
+        Object* group;
+        Object* box;
+    };
+    std::vector<Stop> stops;  // in path order
+    Object* ground = nullptr;
+
+    void Apply() {
+        float y = kPathTop;
+        bool moved = false;
+        for (const Stop& s : stops) {
+            const float h = s.box->IsShown() ? kBoxTop + kBoxHeight : kNodeHeight;
+            if (s.group->rect.y != y || s.group->rect.h != h) {
+                s.group->rect.y = y;
+                s.group->rect.h = h;
+                moved = true;
+            }
+            y += h + kNodeGap;
+        }
+        // The empty map under the path reaches past the last node, so a tap anywhere closes.
+        const float height = y - kNodeGap + kBottomRoom;
+        if (ground && ground->rect.h != height) {
+            ground->rect.h = height;
+            moved = true;
+        }
+        if (!moved) return;
+        if (auto* view = object().Get<ScrollView>()) view->ClampOffset();
+        object().Touch();
+    }
+    void OnFrame(float) override { Apply(); }
+};
 
 void BuildHeader(Object& canvas) {
     auto& header = canvas.CreateChild("MapHeader", {0, 0, 1080, kHeaderHeight});
@@ -112,45 +151,71 @@ void BuildHeader(Object& canvas) {
     subtitle.align = TextAlign::Left;
     IconButton(header, "SettingsButton", {1080 - style::kMargin - style::kTouch, 44, style::kTouch, style::kTouch},
                "UI/Settings");
+    // The path scrolls under the header: a hairline marks where.
+    header.CreateChild("HeaderRule", {0, kHeaderHeight - 2, 1080, 2}).Add<Fill>(style::kBorder);
 }
 
 void BuildPopupBox(Object& group, Category c, float nodeCentre) {
     auto& resources = World::Current().resources;
-    // Centred on the icon as far as the canvas allows.
-    float x = std::clamp(nodeCentre - kBoxWidth / 2, 40.0f, 1080 - 40 - kBoxWidth);
+    // Centred on the icon as far as the canvas allows; the pointer stays under the icon.
+    const float x = std::clamp(nodeCentre - kBoxWidth / 2, style::kMargin, 1080 - style::kMargin - kBoxWidth);
     auto& box = group.CreateChild(BoxName(c), {x, kBoxTop, kBoxWidth, kBoxHeight});
     box.Hide();
     auto& card = box.CreateChild("Card", {0, 0, kBoxWidth, kBoxHeight});
     card.Add<Image>(resources.LoadImage("UI/Panel")).fit = ImageFit::NineSlice;
-    card.blocksTaps = true;  // icons further down the path lie beneath an open box
+    card.blocksTaps = true;  // a tap that misses the buttons must not close the box beneath it
+    // Over the card's top edge (its art leaves 5 px of shadow above the white).
+    auto& caret = box.CreateChild("Pointer", {nodeCentre - x - kCaretW / 2, 7 - kCaretH, kCaretW, kCaretH});
+    caret.Add<Image>(resources.LoadImage("UI/Caret"));
 
-    const float inner = kBoxWidth - 2 * style::kMargin;
-    auto& level = Label(card, "LevelText", {style::kMargin, 32, inner, 80}, "Level 1", style::kHeading, true);
+    const float m = style::kMargin, inner = kBoxWidth - 2 * m;
+    auto& level = Label(card, "LevelText", {m, 36, inner, 76}, "Level 1", style::kHeading, true);
     card.FindDescendant("LevelText")->Add<LevelTextDisplay>().levelText = &level;
 
     // The start button's place: it shows while the category has a level left to play.
-    auto& plate = card.CreateChild("StartButtonBlockingImage", {style::kMargin, 136, inner, 150});
+    const Rect start{m, 136, inner, 150};
+    auto& plate = card.CreateChild("StartButtonBlockingImage", start);
     plate.Add<Fill>(style::kPrimaryTint, style::kRadius);
-    auto& done = card.CreateChild("AllLevelsCompletedText", {style::kMargin, 136, inner, 150});
-    done.Add<Fill>(Color{0xFB, 0xF3, 0xDF, 255}, style::kRadius);
-    auto& doneText = done.Add<Text>("All five levels done! Take a test or play your favourites.");
-    doneText.fontSize = style::kBody;
-    doneText.minFontSize = style::kSmall;
+    // A finished category has no level to show and no start button: the notice takes both places.
+    auto& done = card.CreateChild("AllLevelsCompletedText", {m, 36, inner, start.y + start.h - 36});
+    done.Add<Fill>(style::kGoldTint, style::kRadius);
+    const float crownSize = 128;
+    auto& crown = done.CreateChild("Crown", {32, (done.rect.h - crownSize) / 2, crownSize, crownSize});
+    crown.Add<Image>(resources.LoadImage("UI/Crown")).fit = ImageFit::Contain;
+    const float textX = 32 + crownSize + style::kGap;
+    auto& doneText = Label(done, "Message", {textX, 16, inner - textX - 32, done.rect.h - 32},
+                           "All five levels done! Take a test or play your favourites.", style::kBody);
+    doneText.align = TextAlign::Left;
     done.Hide();
 
-    TextButton(card, "StartButton", {style::kMargin, 136, inner, 150}, "Start", true).Add<StartButton>();
-    TextButton(card, "TestButton", {style::kMargin, 310, inner, 140}, "Test", false).Add<TestButton>();
-    TextButton(card, "FavoritesButton", {style::kMargin, 470, inner, 140}, "Favourites", false).Add<StartFavorites>();
+    TextButton(card, "StartButton", start, "Start", true).Add<StartButton>();
+    const float half = (inner - style::kGap) / 2, row = start.y + start.h + style::kGap;
+    TextButton(card, "TestButton", {m, row, half, 140}, "Test", false).Add<TestButton>();
+    TextButton(card, "FavoritesButton", {m + half + style::kGap, row, half, 140}, "Favourites", false)
+        .Add<StartFavorites>();
 }
 
-void BuildCategory(Object& path, Category c) {
+Object& BuildCategory(Object& path, Category c) {
     auto& resources = World::Current().resources;
     const int i = ToInt(c);
     const std::string tag = NamesOf(c).tag;
     const float cx = NodeCentreX(i);
-    auto& group = path.CreateChild(tag, {0, NodeTop(i), 1080, kNodeSpacing}, tag);
+    // Its place on the path is set by the layout.
+    auto& group = path.CreateChild(tag, {0, 0, 1080, kNodeHeight}, tag);
 
-    auto& node = group.CreateChild("Node", {cx - kNodeWidth / 2, 0, kNodeWidth, 300});
+    // Stepping stones from the previous category (or its open box) to this icon.
+    if (i > 0) {
+        const float from = NodeCentreX(i - 1);
+        for (int k = 1; k <= 3; ++k) {
+            const float t = static_cast<float>(k) / 4;
+            const float size = 20;
+            auto& dot = group.CreateChild("PathDot", {from + (cx - from) * t - size / 2, -kNodeGap * (1 - t) - size / 2,
+                                                      size, size});
+            dot.Add<Fill>(style::kBorder, size / 2);
+        }
+    }
+
+    auto& node = group.CreateChild("Node", {cx - kNodeWidth / 2, 0, kNodeWidth, kNodeHeight});
     const float iconX = (kNodeWidth - kIconSize) / 2;
     auto& icon = node.CreateChild("LessonButton", {iconX, 0, kIconSize, kIconSize});
     icon.Add<Image>(resources.LoadImage("Icons/" + tag)).fit = ImageFit::Contain;
@@ -165,39 +230,34 @@ void BuildCategory(Object& path, Category c) {
     crown.Add<Image>(resources.LoadImage("UI/Crown")).fit = ImageFit::Contain;
     crown.Hide();
 
-    auto& name = node.CreateChild("CategoryName", {0, kIconSize + 8, kNodeWidth, 90});
-    name.Add<Fill>(style::kSurface, 45);
-    auto& nameText = name.Add<Text>(kDisplayNames[static_cast<size_t>(i)]);
-    nameText.fontSize = style::kBody;
-    nameText.minFontSize = style::kSmall;
-    nameText.bold = true;
+    // The pill fits its name (about 26 px a letter in bold body text; the text still shrinks if
+    // a name runs wider), so short names do not sit in a long slab.
+    const std::string display = kDisplayNames[static_cast<size_t>(i)];
+    const float pillW = std::clamp(26.0f * static_cast<float>(display.size()) + 96, 280.0f, kNodeWidth);
+    auto& name = node.CreateChild("CategoryName", {(kNodeWidth - pillW) / 2, kIconSize + 8, pillW, 92});
+    name.Add<Fill>(style::kSurface, 46);
+    Label(name, "Label", {28, 0, pillW - 56, 92}, display, style::kBody, true);
 
     BuildPopupBox(group, c, cx);
+    return group;
 }
 
 void BuildPath(Object& canvas) {
     auto& path = canvas.CreateChild("LessonPath", {0, kHeaderHeight, 1080, 1920 - kHeaderHeight});
     auto& view = path.Add<ScrollView>();
     view.vertical = true;
-    // Empty map around the path: a tap there closes the open box. It also spans the scrolled
-    // content, the last box included.
-    const float height = NodeTop(kCategoryCount - 1) + kNodeSpacing + kBottomRoom;
-    auto& ground = path.CreateChild("PathGround", {0, 0, 1080, height});
+    // Empty map around the path: a tap there closes the open box. The layout stretches it over
+    // the whole scrolled content, an open box included.
+    auto& ground = path.CreateChild("PathGround", {0, 0, 1080, 1920});
     ground.Add<Button>();
-
-    // Stepping stones from each category's name to the next icon.
-    for (int i = 0; i + 1 < kCategoryCount; ++i) {
-        const float x0 = NodeCentreX(i), y0 = NodeTop(i) + 300;
-        const float x1 = NodeCentreX(i + 1), y1 = NodeTop(i + 1);
-        for (int k = 1; k <= 2; ++k) {
-            const float t = static_cast<float>(k) / 3;
-            auto& dot = path.CreateChild("PathDot", {x0 + (x1 - x0) * t - 12, y0 + (y1 - y0) * t - 12, 24, 24});
-            dot.Add<Fill>(style::kBorder, 12);
-        }
+    auto& layout = path.Add<PathLayout>();
+    layout.ground = &ground;
+    for (int i = 0; i < kCategoryCount; ++i) {
+        const auto c = static_cast<Category>(i);
+        Object& group = BuildCategory(path, c);
+        layout.stops.push_back({&group, group.FindDescendant(BoxName(c))});
     }
-    // Later children are drawn on top, and a box opens downwards over the categories after
-    // its own: so the categories go in from the last to the first.
-    for (int i = kCategoryCount - 1; i >= 0; --i) BuildCategory(path, static_cast<Category>(i));
+    layout.Apply();
 }
 
 void BuildNotices(Object& canvas) {
@@ -244,10 +304,13 @@ void BuildSettingsPanel(Object& canvas) {
                                                       style::kTouch});
     slider.Add<Slider>().SetValue(1.0f);  // full volume at every start; the volume is not stored
 
+    // The links first; deleting progress, which cannot be undone, set apart below them (it asks
+    // again before it deletes); quitting last.
     float y = 430;
-    for (auto [name, caption] : {std::pair{"DeleteProgressButton", "Delete progress"}, {"CreditsButton", "Credits"},
-                                 {"PrivacyPolicyButton", "Privacy policy"}, {"RateUsButton", "Rate Fovea"},
+    for (auto [name, caption] : {std::pair{"CreditsButton", "Credits"}, {"PrivacyPolicyButton", "Privacy policy"},
+                                 {"RateUsButton", "Rate Fovea"}, {"DeleteProgressButton", "Delete progress"},
                                  {"QuitButton", "Quit"}}) {
+        if (std::string(name) == "DeleteProgressButton") y += style::kGap;
         TextButton(sheet, name, {m, y, inner, 140}, caption, false);
         y += 140 + style::kGap;
     }
@@ -299,6 +362,7 @@ void WireLessonMap(Object& root) {
     Object& noFavorites = Find(canvas, "FavoriteNoAddedQuestionsCanvas");
     auto* okNoFavorites = Find(noFavorites, "OkButton").Get<OkNoQuestionsAsFavorites>();
     auto& path = *Find(canvas, "LessonPath").Get<ScrollView>();
+    auto* layout = Find(canvas, "LessonPath").Get<PathLayout>();
 
     auto* cli = Find(root, "CirclyLevelIndicator").Get<CirclyLevelIndicator>();
     auto* boxes = Find(root, "PopUpBoxes").Get<PopUpBoxes>();
@@ -334,11 +398,16 @@ void WireLessonMap(Object& root) {
         lesson->settingsPanel = &settingsPanel;
         lesson->startButton = &start;
         Object* boxPtr = &box;
+        Object* iconPtr = &icon;
         auto* pathPtr = &path;
-        icon.Get<Button>()->AddListener([lesson, label, boxPtr, pathPtr] {
+        icon.Get<Button>()->AddListener([lesson, label, boxPtr, iconPtr, pathPtr, layout] {
+            const float before = iconPtr->WorldRect().y;
             lesson->SpawnPopUpBox();
             // The label is brought up to date each time its box opens.
             label->CheckLeveLDisplayText();
+            // A box closing above moves this icon up: keep it under the finger, then show its box.
+            layout->Apply();
+            pathPtr->ScrollBy({0, iconPtr->WorldRect().y - before});
             if (boxPtr->IsVisible()) Reveal(*pathPtr, *boxPtr);
         });
 
@@ -374,7 +443,10 @@ void WireLessonMap(Object& root) {
             o.lesson->DeactivateStartButtons();
         }
     };
-    Find(canvas, "PathGround").Get<Button>()->AddListener([boxes] { boxes->DeactivatePopupBoxes(); });
+    Find(canvas, "PathGround").Get<Button>()->AddListener([boxes, layout] {
+        boxes->DeactivatePopupBoxes();
+        layout->Apply();
+    });
 
     HideOnTap(Find(testWarning, "OkButton"), testWarning);
     Object& okNo = Find(noFavorites, "OkButton");

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/world.h"
@@ -55,11 +56,11 @@ Image& AddImage(Object& o, const std::string& path, ImageFit fit) {
 // A button with a nine-slice image and its label inset from the edges.
 Object& AddChipButton(Object& parent, const std::string& name, Rect rect, const std::string& image,
                       const std::string& label, float size, float minSize, Color color = style::kText,
-                      bool bold = false) {
+                      bool bold = false, Vec2 inset = {32, 12}) {
     auto& b = parent.CreateChild(name, rect);
     AddImage(b, image, ImageFit::NineSlice);
     b.Add<Button>();
-    auto& text = b.CreateChild("Label", {32, 12, rect.w - 64, rect.h - 24});
+    auto& text = b.CreateChild("Label", {inset.x, inset.y, rect.w - 2 * inset.x, rect.h - 2 * inset.y});
     AddText(text, label, size, minSize, color, TextAlign::Centre, bold);
     return b;
 }
@@ -115,8 +116,8 @@ void AddFeedbackPanel(Object& screen, const std::string& name, bool right, const
     auto& icon = panel.CreateChild("Icon", {kM, 40, 120, 120});
     AddImage(icon, right ? "UI/Tick" : "UI/Cross", ImageFit::Contain);
     auto& word = panel.CreateChild("Verdict", {kM + 144, 40, kContentW - 144, 120});
-    AddText(word, right ? "Correct" : "Not quite", style::kTitle, style::kHeading, right ? style::kRight : style::kWrong,
-            TextAlign::Left, true);
+    AddText(word, right ? "Correct" : "Not quite", style::kTitle, style::kHeading,
+            right ? style::kRightText : style::kWrongText, TextAlign::Left, true);
     if (!explanationName.empty()) {
         auto& text = panel.CreateChild(explanationName, {kM, headerH, kContentW, kExplanationH});
         auto& t = AddText(text, "", style::kBody, style::kSmall, style::kText, TextAlign::Left);
@@ -127,15 +128,34 @@ void AddFeedbackPanel(Object& screen, const std::string& name, bool right, const
 }
 
 // Photo answers keep their image whatever is chosen; the choice shows as a ring laid over the
-// answer (beneath its label) while it is the chosen one.
+// answer (beneath its label) while it is the chosen one. A tap on an answer brings the rings up
+// to date at once; every frame catches the other changes (a new question, a check).
 class ChosenRing : public Behaviour {
 public:
     Object* ring = nullptr;
-    void OnFrame(float) override {
+    void Refresh() {
         const QuestionDisplayer* qd = QuestionDisplayer::QD;
         const bool chosen = qd && qd->selectedAnswer == &object();
         if (ring && ring->IsShown() != chosen) ring->SetShown(chosen);
     }
+    void OnFrame(float) override { Refresh(); }
+};
+
+// A fill-the-gap label whose text has gone onto a gap stays in its place, empty, until a text
+// comes back to it. It fades, so the eye goes to the labels still to place and an empty slot
+// does not read as a blank button. Only the tint changes: the image, which tells the chosen
+// state, stays what the answering sets.
+class FadeWhenEmpty : public Behaviour {
+public:
+    void Refresh() {
+        Image* image = object().Get<Image>();
+        if (!image) return;
+        const uint8_t alpha = TextValue(object()).empty() ? 80 : 255;
+        if (image->tint.a == alpha) return;
+        image->tint.a = alpha;
+        object().Touch();
+    }
+    void OnFrame(float) override { Refresh(); }
 };
 
 // The three answers of a multiple-choice screen, below the stage.
@@ -203,9 +223,10 @@ void BuildFillTheGapScreen(Object& root) {
     auto& image = screen.CreateChild("ftgImageGO", figure);
     AddImage(image, "", ImageFit::Contain);
     image.Add<Button>();  // opens the zoomable viewer
+    // The gaps are kept narrow to show the figure: their labels use all but the rounded corners.
     for (int n = 1; n <= 6; ++n)
         AddChipButton(screen, "ftgGap" + std::to_string(n), gaps::GapRect(figure, n), "UI/ButtonSecondary", "",
-                      style::kSmall, style::kMinText);
+                      style::kSmall, style::kMinText, style::kText, false, {10, 8});
 
     // The six labels as chips in two columns below the figure.
     const float chipW = (kContentW - style::kGap) / 2;
@@ -214,7 +235,8 @@ void BuildFillTheGapScreen(Object& root) {
     for (int i = 0; i < 6; ++i) {
         Rect r{kM + (i % 2) * (chipW + style::kGap), top + static_cast<float>(i / 2) * (chipH + style::kGap), chipW, chipH};
         AddChipButton(screen, "ftgAnswer" + std::to_string(i + 1), r, "Buttons/CheckAnswer2", "", style::kSmall,
-                      style::kMinText);
+                      style::kMinText)
+            .Add<FadeWhenEmpty>();
     }
     AddPrimaryButton(screen, "CheckButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Check");
     AddFeedbackPanel(screen, "correctAnswerPanelFTG", true, "");
@@ -250,11 +272,12 @@ void BuildProgressBar(Object& root) {
 
 void BuildLessonComplete(Object& root) {
     auto& screen = AddScreen(root, "LessonCompleteCanvas");
-    auto& trophy = screen.CreateChild("Trophy", {(kW - 480) / 2, 320, 480, 480});
+    // Trophy and words sit a little above the middle of the space over the button.
+    auto& trophy = screen.CreateChild("Trophy", {(kW - 480) / 2, 440, 480, 480});
     AddImage(trophy, "UI/Trophy", ImageFit::Contain);
-    auto& title = AddLine(screen, "Title", 880, 120, style::kTitle, style::kHeading, style::kText, true);
+    auto& title = AddLine(screen, "Title", 1000, 120, style::kTitle, style::kHeading, style::kText, true);
     SetTextOf(title, "Well done!");
-    auto& line = AddLine(screen, "Subtitle", 1010, 160, style::kBody, style::kSmall, style::kTextSecondary);
+    auto& line = AddLine(screen, "Subtitle", 1130, 160, style::kBody, style::kSmall, style::kTextSecondary);
     SetTextOf(line, "You answered every question of this round.");
     auto& cont = AddPrimaryButton(screen, "ContinueButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Continue");
     cont.Add<LevelCompleteContinueButton>();
@@ -380,6 +403,22 @@ void WireQuizScreens(Object& root) {
                       qd->ftgAnswer1, qd->ftgAnswer2, qd->ftgAnswer3, qd->ftgAnswer4, qd->ftgAnswer5, qd->ftgAnswer6})
         OnTap(o, [qd] { qd->OnClickChooseAnswer(); });
     for (Object* o : qd->FtgGaps()) OnTap(o, [qd] { qd->onClickFtgGap(); });
+
+    // The looks that follow the answering state, brought up to date in the same tap.
+    std::vector<ChosenRing*> rings;
+    for (Object* o : {qd->mcpAnswer1, qd->mcpAnswer2, qd->mcpAnswer3})
+        if (auto* ring = o ? o->Get<ChosenRing>() : nullptr) rings.push_back(ring);
+    for (ChosenRing* ring : rings)
+        OnTap(&ring->object(), [rings] {
+            for (ChosenRing* r : rings) r->Refresh();
+        });
+    std::vector<FadeWhenEmpty*> fades;
+    for (Object* o : {qd->ftgAnswer1, qd->ftgAnswer2, qd->ftgAnswer3, qd->ftgAnswer4, qd->ftgAnswer5, qd->ftgAnswer6})
+        if (auto* fade = o ? o->Get<FadeWhenEmpty>() : nullptr) fades.push_back(fade);
+    auto refreshFades = [fades] {
+        for (FadeWhenEmpty* f : fades) f->Refresh();
+    };
+    for (Object* o : qd->FtgGaps()) OnTap(o, refreshFades);
     for (Object* o : qd->Pairs()) OnTap(o, [qd] { qd->onClickPairButtons(); });
 
     Object* screens[] = {qd->questionsCanvas, qd->FillTheGapCanvas, qd->multipleChoicePhotoCanvas, qd->pairsCanvas};
@@ -408,6 +447,7 @@ void WireQuizScreens(Object& root) {
         if (!handler) continue;
         handler->LessonCompleteCanvas = qd->LessonCompleteCanvas;
         OnTap(cont, [handler] { handler->OnClickContinueButton(); });
+        OnTap(cont, refreshFades);  // the next question may be a figure with six fresh labels
     }
 
     if (Object* complete = qd->LessonCompleteCanvas) {

@@ -20,8 +20,13 @@ inline constexpr Color kRight{0x00, 0x72, 0xB2, 255};
 inline constexpr Color kWrong{0xD5, 0x5E, 0x00, 255};
 inline constexpr Color kRightTint{0xE1, 0xF0, 0xFA, 255};
 inline constexpr Color kWrongTint{0xFB, 0xEA, 0xDD, 255};
+// The same two hues dark enough for words on their tints (6.3:1 and 4.9:1; the icon colours above
+// reach only 4.5:1 and 3.3:1 there, enough for a shape but not for text).
+inline constexpr Color kRightText{0x00, 0x5A, 0x8C, 255};
+inline constexpr Color kWrongText{0xA9, 0x4A, 0x00, 255};
 inline constexpr Color kScrim{0x17, 0x21, 0x2B, 150};
 inline constexpr Color kGold{0xE0, 0xA5, 0x26, 255};
+inline constexpr Color kGoldTint{0xFB, 0xF3, 0xDF, 255};
 
 inline constexpr float kTitle = 64;
 inline constexpr float kHeading = 52;

@@ -98,13 +98,15 @@ TEST_F(MapTest, OneBoxIsOpenAtATimeAndTheGroundClosesIt) {
     EXPECT_FALSE(Visible("PopupLacrimal"));
     EXPECT_EQ(GM().currentCategory, Category::Basics);
 
-    // An icon beneath an open box cannot be reached through it.
-    EXPECT_EQ(world->Tap(Obj("Basics2/LessonButton")), TapResult::Covered);
+    // The next icon moves down out of the open box's way and takes a tap at once.
+    Tap("Basics2/LessonButton");
+    EXPECT_TRUE(Visible("PopupEyelids"));
+    EXPECT_FALSE(Visible("PopupBoxBasics"));
 
     // Empty map closes the box.
     Rect view = Obj("LessonPath").WorldRect();
     EXPECT_EQ(world->TapAt({view.x + 20, view.y + 20}), TapResult::Done);
-    EXPECT_FALSE(Visible("PopupBoxBasics"));
+    EXPECT_FALSE(Visible("PopupEyelids"));
 }
 
 TEST_F(MapTest, BoxesHandedOverInTheListAreClosedToo) {

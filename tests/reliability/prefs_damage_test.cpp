@@ -99,7 +99,6 @@ TEST(DamagedPrefs, ShapesOfFileThatAreNotAStore) {
         TempDir dir;
         const std::string path = dir / "prefs.sqlite3";
         c.make(dir, path);
-        const auto before = FilesIn(dir.path);
         const auto rawBefore = Raw(dir / "elsewhere.sqlite3");
         Log log;
         log.echoToStderr = false;
