@@ -345,9 +345,13 @@ void BuildLessonMap(Object& root) {
     root.FindDescendant("PopUpBoxes")->Add<PopUpBoxes>();
 
     auto& canvas = root.CreateChild("lessonsCanvas", {0, 0, 1080, 1920});
-    canvas.Add<Fill>(style::kBackground);
     canvas.blocksTaps = true;  // the quiz screens beneath never take a tap through the map
-    canvas.Add<Image>(World::Current().resources.LoadImage("UI/MapBackground"));
+    // The background picture covers the whole screen; the plain colour stands in only when it is
+    // missing (a second full-screen pass costs the software renderer a millisecond a frame).
+    if (ImageRef background = World::Current().resources.LoadImage("UI/MapBackground"))
+        canvas.Add<Image>(background);
+    else
+        canvas.Add<Fill>(style::kBackground);
     BuildPath(canvas);
     BuildHeader(canvas);
     BuildNotices(canvas);
