@@ -197,6 +197,7 @@ int RunMonkey(const Options& given, long events) {
     host.Start();
     if (auto error = LoadBank(host.AssetsDir())) {
         std::cerr << "monkey: the content did not load: " << *error << '\n';
+        if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
         return 1;
     }
     // The monkey's own choices come from a generator of its own, seeded alike, so the app's
