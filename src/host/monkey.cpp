@@ -265,6 +265,12 @@ int RunMonkey(const Options& given, long events) {
             for (double left = seconds; left > 1e-9; left -= 1 / 60.0)
                 host.Frame(static_cast<float>(std::min(left, 1 / 60.0)));
         } else {
+            // Some restarts come back as a user who has got far in a category, so that finishing
+            // a category (level 5 and its delayed screen) is reached too.
+            if (dice.Range(0, 3) == 0) {
+                const auto& row = CategoryTable()[static_cast<size_t>(dice.Range(0, kCategoryCount))];
+                host.GetPrefs().SetInt(row.progressKey, 5);
+            }
             host.Restart();
             ++restarts;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -178,7 +179,7 @@ TEST_F(BankTest, EachNamedBuilderBuildsItsOwnLevel) {
     int mc = 0, photo = 0, ftg = 0, pairs[6] = {};
     for (const auto& c : cases) {
         pool->availableQuestions.clear();
-        (pool->*c.build)();
+        std::invoke(c.build, *pool);  // (GCC 12's UBSan trips over the ->* form)
         ASSERT_EQ(pool->availableQuestions.size(), 6u) << c.firstKey;
         EXPECT_EQ(NameOf(*pool->availableQuestions.front()), c.firstKey);
         EXPECT_EQ(NameOf(*pool->availableQuestions.back()), c.lastKey);

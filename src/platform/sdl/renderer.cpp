@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 
@@ -357,11 +358,32 @@ void Renderer::DrawCircle(float cx, float cy, float radius, Color c) {
     SDL_RenderCopy(sdl, disc, nullptr, &dst);
 }
 
+namespace {
+// A PNG's header states its size; a damaged or hostile one claiming tens of thousands of pixels a
+// side would make the decoder allocate gigabytes before it fails. Refuse it unread.
+bool ClaimsHugePng(const std::string& file) {
+    unsigned char head[24] = {};
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return false;
+    size_t got = SDL_RWread(rw, head, 1, sizeof head);
+    SDL_RWclose(rw);
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got < sizeof head || std::memcmp(head, signature, 8) != 0) return false;
+    auto be32 = [&](int at) {
+        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
+    };
+    const uint64_t w = be32(16), h = be32(20);
+    return w > 16384 || h > 16384 || w * h > 64ull * 1024 * 1024;
+}
+}  // namespace
+
 Renderer::ImageEntry* Renderer::ImageFor(ImageRef ref) {
     auto it = images.find(ref);
     if (it == images.end()) {
         ImageEntry e;
-        if (SDL_Surface* loaded = IMG_Load(ref->file.c_str())) {
+        const bool huge = ClaimsHugePng(ref->file);
+        if (huge) SDL_SetError("the picture claims to be too large to show");
+        if (SDL_Surface* loaded = huge ? nullptr : IMG_Load(ref->file.c_str())) {
             const bool noAlpha = !loaded->format->Amask && !SDL_HasColorKey(loaded);
             SDL_Surface* s = ToSurfaceFormat(loaded);
             SDL_FreeSurface(loaded);
