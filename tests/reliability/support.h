@@ -124,6 +124,9 @@ inline ProcessResult RunProgram(const std::vector<std::string>& args, const std:
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (unprivileged && !BecomeNobody()) _exit(120);
+        // A checkout in a private folder (a CI clone) is out of the unprivileged user's reach:
+        // that is "cannot run as nobody here", not a failure of the app.
+        if (unprivileged && access(args.front().c_str(), X_OK) != 0) _exit(120);
         // Headless, whatever the caller's session: drawing goes to memory, sound nowhere.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
