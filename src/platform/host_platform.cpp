@@ -30,13 +30,7 @@ void HostPlatform::ReapLaunchers() {
     launchers = std::move(running);
 }
 
-void HostPlatform::OpenUrl(const std::string& url) {
-    if (!IsOpenableUrl(url)) {
-        log.Error("Refused to open a link that is not http, https or market: " + Printable(url));
-        return;
-    }
-    openedUrls.push_back(url);
-    if (!launchBrowser) return;
+void HostPlatform::LaunchLink(const std::string& url) {
     ReapLaunchers();
     // The address is one argument of xdg-open; no shell ever sees it.
     pid_t pid = 0;

@@ -31,6 +31,7 @@ public:
     ~HostPlatform() override;
 
 private:
+    void LaunchLink(const std::string& url);  // the platform's way of showing an accepted link
     void ReapLaunchers();
     Log& log;
     std::vector<int> launchers;  // xdg-open processes not yet reaped

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/host_platform.h"
+#include "platform/log.h"
 
 namespace fovea {
 
@@ -12,6 +13,15 @@ bool HostPlatform::IsOpenableUrl(const std::string& url) {
     for (const char* scheme : {"http://", "https://", "market://"})
         if (url.rfind(scheme, 0) == 0 && url.size() > std::string(scheme).size()) return true;
     return false;
+}
+
+void HostPlatform::OpenUrl(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        log.Error("Refused to open a link that is not http, https or market: " + Printable(url));
+        return;
+    }
+    openedUrls.push_back(url);
+    if (launchBrowser) LaunchLink(url);
 }
 
 }  // namespace fovea

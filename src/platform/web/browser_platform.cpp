@@ -21,13 +21,7 @@ HostPlatform::HostPlatform(Log& l) : log(l) {}
 HostPlatform::~HostPlatform() = default;
 void HostPlatform::ReapLaunchers() {}
 
-void HostPlatform::OpenUrl(const std::string& url) {
-    if (!IsOpenableUrl(url)) {
-        log.Error("Refused to open a link that is not http, https or market: " + Printable(url));
-        return;
-    }
-    openedUrls.push_back(url);
-    if (!launchBrowser) return;
+void HostPlatform::LaunchLink(const std::string& url) {
     if (!browser::OpenInNewTab(url)) log.Error("The browser did not open a tab for " + Printable(url));
 }
 
