@@ -4,6 +4,7 @@
 
 #include "host/app_host.h"
 #include "host/automation.h"
+#include "support/quiet_app.h"
 #include "platform/controls.h"
 
 namespace fovea {
@@ -11,24 +12,12 @@ namespace {
 
 using nlohmann::json;
 
-struct DriverTest : ::testing::Test {
-    DriverTest() {
-        log.echoToStderr = false;
-        options.memoryPrefs = true;
-        options.headless = true;
-        options.seed = 7;
-        host = std::make_unique<AppHost>(options, log);
-        host->Start();
-        driver = std::make_unique<AutomationDriver>(*host);
-    }
+struct DriverTest : ::testing::Test, testing::QuietApp {
+    DriverTest() : QuietApp(7) {}
     json Ask(const std::string& line) {
         bool quit = false;
         return json::parse(driver->Handle(line, quit));
     }
-    Log log;
-    Options options;
-    std::unique_ptr<AppHost> host;
-    std::unique_ptr<AutomationDriver> driver;
 };
 
 TEST_F(DriverTest, BadLinesAreAnsweredAndTheDriverGoesOn) {

@@ -9,6 +9,7 @@
 
 #include "host/app_host.h"
 #include "host/automation.h"
+#include "support/quiet_app.h"
 #include "host/monkey.h"
 #include "reliability/support.h"
 
@@ -17,16 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-struct DriverJunk : ::testing::Test {
-    DriverJunk() {
-        log.echoToStderr = false;
-        options.memoryPrefs = true;
-        options.headless = true;
-        options.seed = 11;
-        host = std::make_unique<AppHost>(options, log);
-        host->Start();
-        driver = std::make_unique<AutomationDriver>(*host);
-    }
+struct DriverJunk : ::testing::Test, testing::QuietApp {
+    DriverJunk() : QuietApp(11) {}
     // The reply, checked for the shape every reply has.
     json Ask(const std::string& line) {
         bool quit = false;
@@ -39,10 +32,6 @@ struct DriverJunk : ::testing::Test {
         }
         return j;
     }
-    Log log;
-    Options options;
-    std::unique_ptr<AppHost> host;
-    std::unique_ptr<AutomationDriver> driver;
 };
 
 TEST_F(DriverJunk, LinesThatAreNotCommandsAreRefused) {
