@@ -4,9 +4,13 @@
 #   tools/web_build.sh [BUILD_DIR]
 #
 # Installs what is missing (Debian's emscripten and the tools of the desktop build), builds the
-# C libraries for wasm once (tools/web_deps.sh, cached in BUILD_DIR/deps), then the app. The
-# result, ready to serve: index.html, fovea.js, fovea.wasm, fovea.data, manifest.webmanifest,
-# sw.js and icons/.
+# C libraries for wasm once (tools/web_deps.sh), then the app. The result, ready to serve:
+# index.html, fovea.js, fovea.wasm, fovea.data, manifest.webmanifest, sw.js and icons/.
+#
+# The libraries take minutes to build and do not depend on the checkout, only on the scripts
+# that build them and on the compiler: they are kept outside it, in
+# $FOVEA_CACHE/web-deps/<hash of those> (FOVEA_CACHE defaults to ~/.cache/fovea), so every
+# clone on this machine, CI's fresh one included, builds them once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -30,11 +34,26 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 export NODE_PATH=/usr/share/nodejs
-JOBS=$jobs bash tools/web_deps.sh "$out/deps"
+cache=${FOVEA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fovea}
+key=$({ cat tools/web_deps.sh tools/web_toolchain.cmake; emcc --version | head -n1; } | sha256sum | cut -c1-16)
+deps=$cache/web-deps/$key
+mkdir -p "$deps"
+# Two builds on this machine at once (two clones, or CI beside a developer) share the folder:
+# one builds, the other waits and then finds the libraries ready.
+(
+  flock 9
+  JOBS=$jobs bash tools/web_deps.sh "$deps"
+) 9>"$deps/.lock"
 
+# A build folder configured against other libraries (the scripts or the compiler changed) is
+# configured again: its cached package paths point into the old folder.
+configured=$(sed -n 's/^FOVEA_WEB_PREFIX:[A-Z]*=//p' "$out/CMakeCache.txt" 2>/dev/null || true)
+if [ -f "$out/CMakeCache.txt" ] && [ "$configured" != "$deps/prefix" ]; then
+  rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
+fi
 if [ ! -f "$out/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_TOOLCHAIN_FILE=$root/tools/web_toolchain.cmake" "-DFOVEA_WEB_PREFIX=$out/deps/prefix"
+    "-DCMAKE_TOOLCHAIN_FILE=$root/tools/web_toolchain.cmake" "-DFOVEA_WEB_PREFIX=$deps/prefix"
 fi
 cmake --build "$out" -j"$jobs"
 # The data file is packed when fovea.js links; newer assets than it mean packing again.

@@ -9,7 +9,8 @@
 #
 # The sources come through apt-get with a private state under DEPS_DIR/apt: its deb-src entries
 # are made from the machine's own Debian sources at every run, and the system's apt state is not
-# touched. Downloads and builds are cached; a package is rebuilt only when its stamp is missing.
+# touched. Downloads and builds are kept in DEPS_DIR; a package is rebuilt only when its stamp is
+# missing.
 set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: $0 DEPS_DIR" >&2; exit 2; }
