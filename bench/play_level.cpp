@@ -4,10 +4,9 @@
 
 #include "support.h"
 
-#include "../tests/play/fixture_content.h"
+#include "../tests/support/fixture_content.h"
 #include "../tests/play/quiz_player.h"
 #include "content/bank.h"
-#include "platform/host_platform.h"
 #include "platform/world.h"
 #include "play/question_displayer.h"
 #include "scene/scene.h"
@@ -18,21 +17,20 @@ namespace {
 using namespace fovea;
 
 // The real questions when they load, else the generated ones.
-std::optional<std::string> LoadContent() {
-    if (!LoadBank(FOVEA_DEFAULT_ASSETS)) return std::nullopt;
-    return testing::LoadFixtureBank();
+const testing::LoadedBank& Content() {
+    const testing::LoadedBank& real = testing::RealBank();
+    return real.error ? testing::FixtureBank() : real;
 }
 
 void BM_PlayNormalLevel(benchmark::State& state) {
-    static const std::optional<std::string> contentError = LoadContent();
-    if (contentError) {
-        state.SkipWithError(contentError->c_str());
+    const testing::LoadedBank& content = Content();
+    if (content.error) {
+        state.SkipWithError(content.error->c_str());
         return;
     }
     bench::Services s;
-    s.platform.launchBrowser = false;
     World world(s.log, s.prefs, s.resources, s.random, s.audio, s.platform);
-    BuildScene(world);
+    BuildScene(world, content.bank);
     world.Activate();
     for (int i = 0; i < 240; ++i) world.Frame(1.0f / 60);  // past the splash screen
     testing::QuizPlayer player(world);

@@ -15,8 +15,10 @@
 #include "content/bank.h"
 #include "host/app_host.h"
 #include "host/automation.h"
+#include "host/keys.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/renderer.h"
+#include "scene/style.h"
 
 namespace {
 
@@ -34,11 +36,11 @@ struct App {
         options.memoryPrefs = true;
         options.headless = true;
         options.seed = 11;
-        host = std::make_unique<AppHost>(options, log);
+        host = std::make_unique<AppHost>(options, log, std::make_unique<testing::FakePlatform>(log));
         host->Start();
-        (void)Bank();  // reads the content
+        (void)host->LoadContent();
         Advance(3.5);  // past the splash
-        canvas = std::make_unique<sdl::OffscreenCanvas>(host->AssetsDir(), &log);
+        canvas = std::make_unique<sdl::OffscreenCanvas>(host->AssetsDir(), &log, style::kBackground);
     }
     Object* Find(const std::string& path) { return AutomationDriver::Resolve(host->GetWorld().Root(), path); }
     bool Visible(const std::string& path) {
@@ -63,7 +65,7 @@ struct App {
         LeaveRun();
         for (int attempt = 0; attempt < 60; ++attempt) {
             if (!Visible(popup)) {
-                sdl::PressKey(host->GetWorld(), sdl::Key::Home);  // the first categories sit at the top
+                PressKey(host->GetWorld(), Key::Home);  // the first categories sit at the top
                 if (!Tap(tag + "/LessonButton")) {
                     for (const char* other : {"Orbit", "Lacrimal", "Cornea"})
                         if (Tap(std::string(other) + "/LessonButton")) break;
@@ -141,9 +143,9 @@ void BM_ColdSplash(benchmark::State& state) {
     Options options;
     options.memoryPrefs = true;
     options.headless = true;
-    AppHost host(options, log);
+    AppHost host(options, log, std::make_unique<testing::FakePlatform>(log));
     host.Start();
-    sdl::OffscreenCanvas canvas(host.AssetsDir(), &log);
+    sdl::OffscreenCanvas canvas(host.AssetsDir(), &log, style::kBackground);
     for (auto _ : state) {
         state.PauseTiming();
         canvas.GetRenderer().ReleaseAll();

@@ -10,7 +10,7 @@
 
 #include "content/bank.h"
 #include "content/question_pool.h"
-#include "platform/host_platform.h"
+#include "../tests/support/fixture_content.h"
 #include "platform/world.h"
 #include "state/categories.h"
 #include "state/game_manager.h"
@@ -74,7 +74,9 @@ void BM_FavouritesRunBuilders(benchmark::State& state) {
     World world(s.log, s.prefs, s.resources, s.random, s.audio, s.platform);
     auto& pool = world.Root().CreateChild("QuestionPool").Add<QuestionPool>();
     world.Activate();
-    if (!Bank().IsLoaded()) state.SkipWithError("content did not load");
+    const testing::LoadedBank& content = testing::RealBank();
+    pool.bank = &content.bank;
+    if (content.error) state.SkipWithError(content.error->c_str());
     for (auto _ : state) {
         pool.availableQuestions.clear();
         for (int level = 1; level <= 5; ++level) pool.CallBuilder(Category::Lens, level);

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host_platform.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "../tests/support/fake_platform.h"
 
 namespace fovea::bench {
 
@@ -38,7 +38,7 @@ struct Services {
     Resources resources{FOVEA_DEFAULT_ASSETS, log};
     Random random{1};
     SilentAudio audio;
-    HostPlatform platform{log};
+    testing::FakePlatform platform{log};
 };
 
 }  // namespace fovea::bench

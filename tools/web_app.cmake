@@ -12,7 +12,7 @@ add_custom_target(fovea_web_assets ALL
   VERBATIM)
 add_dependencies(fovea_web_assets fovea_assets)
 
-add_executable(fovea ${CMAKE_SOURCE_DIR}/src/platform/web/web_main.cpp)
+add_executable(fovea ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 target_compile_options(fovea PRIVATE ${FOVEA_WARNINGS})
 target_link_libraries(fovea PRIVATE fovea_sdl)
 add_dependencies(fovea fovea_web_assets)

@@ -201,38 +201,4 @@ std::vector<QuestionPtr> ContentBank::BuildLevel(Category c, int level) const {
     return out;
 }
 
-namespace {
-struct HeldBank {
-    ContentBank bank;
-    std::string folder;                // the content folder it was read from, or tried
-    std::optional<std::string> error;  // why that folder failed
-    bool chosen = false;               // a caller named the folder: Bank() keeps to it
-};
-HeldBank& Held() {
-    static HeldBank held;
-    return held;
-}
-std::optional<std::string> Read(const std::string& folder) {
-    HeldBank& held = Held();
-    // A folder is read once: a failure is not retried on every builder call.
-    if (held.folder == folder) return held.bank.IsLoaded() ? std::nullopt : held.error;
-    held.folder = folder;
-    held.error = held.bank.Load(folder);
-    return held.error;
-}
-}  // namespace
-
-std::optional<std::string> LoadBank(const std::string& assetsDir) { return LoadBankFolder(assetsDir + "/content"); }
-
-std::optional<std::string> LoadBankFolder(const std::string& folder) {
-    Held().chosen = true;
-    return Read(folder);
-}
-
-ContentBank& Bank() {
-    // A failure is not logged here: the entry points load the bank first and report it once.
-    if (!Held().chosen && World::HasCurrent()) Read(World::Current().resources.AssetsDir() + "/content");
-    return Held().bank;
-}
-
 }  // namespace fovea

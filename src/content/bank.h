@@ -23,8 +23,8 @@ struct QuestionContent {
 // Records are built afresh from this data each time a level builder runs.
 class ContentBank {
 public:
-    // Reads and checks every file in `dir`. On failure returns one message naming the file,
-    // the question key and the field, and keeps nothing.
+    // Reads and checks every file in `dir` (an assets folder's "content"). On failure returns
+    // one message naming the file, the question key and the field, and keeps nothing.
     std::optional<std::string> Load(const std::string& dir);
     bool IsLoaded() const { return loaded; }
     const QuestionContent& At(Category c, int level, int position) const;  // level, position 1-based
@@ -37,15 +37,5 @@ private:
     bool loaded = false;
     std::array<std::array<std::array<QuestionContent, 6>, 5>, kCategoryCount> data{};
 };
-
-// The bank of the running app: the content of its assets folder's "content" directory, read
-// once per folder (a world on another folder reads that one instead).
-ContentBank& Bank();
-
-// Reads the bank of `assetsDir` now, if it is not already the one held. The message names the
-// file, question and field of the first fault; start-up stops on it.
-std::optional<std::string> LoadBank(const std::string& assetsDir);
-// The same for a content folder of its own (tests run on generated content).
-std::optional<std::string> LoadBankFolder(const std::string& folder);
 
 }  // namespace fovea

@@ -76,7 +76,8 @@ void QuestionPool::FillFavoritesList() {
 }
 
 void QuestionPool::AppendLevel(Category category, int level) {
-    for (QuestionPtr& q : Bank().BuildLevel(category, level)) addQuestionToAvailableQuestionsList(std::move(q));
+    if (!bank) return;
+    for (QuestionPtr& q : bank->BuildLevel(category, level)) addQuestionToAvailableQuestionsList(std::move(q));
 }
 
 bool QuestionPool::CallBuilder(Category category, int level) {

@@ -9,11 +9,16 @@
 
 namespace fovea {
 
+class ContentBank;
+
 // Holds the questions of the run in progress and hands them out one at a time, at random.
 class QuestionPool : public Behaviour {
 public:
     static QuestionPool* QP;
     ~QuestionPool() override;
+
+    // Where the level builders take their questions from (the running app's, set by the scene).
+    const ContentBank* bank = nullptr;
     void OnCreate() override;
 
     std::vector<QuestionPtr> availableQuestions;

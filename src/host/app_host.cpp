@@ -6,32 +6,46 @@ namespace fovea {
 
 std::string DefaultAssetsDir() { return FOVEA_DEFAULT_ASSETS; }
 
-AppHost::AppHost(const Options& o, Log& l, std::unique_ptr<Audio> a)
+AppHost::AppHost(const Options& o, Log& l, std::unique_ptr<HostPlatform> p, std::unique_ptr<Audio> a)
     : options(o), log(l), assetsDir(o.assetsDir.empty() ? DefaultAssetsDir() : o.assetsDir), random(o.seed),
-      audio(a ? std::move(a) : std::make_unique<SilentAudio>()), platform(l) {
+      audio(a ? std::move(a) : std::make_unique<SilentAudio>()), platform(std::move(p)) {
     if (o.memoryPrefs)
         prefs = std::make_unique<MemoryPrefs>();
     else
         prefs = OpenPrefs(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath, log);
     resources = std::make_unique<Resources>(assetsDir, log);
-    platform.launchBrowser = !o.headless;
+    platform->launchBrowser = !o.headless;
     MakeWorld();
 }
 
 AppHost::~AppHost() { world.reset(); }
 
 void AppHost::MakeWorld() {
-    world = std::make_unique<World>(log, *prefs, *resources, random, *audio, platform);
+    world = std::make_unique<World>(log, *prefs, *resources, random, *audio, *platform);
 }
 
 void AppHost::Start() {
-    BuildScene(*world);
+    BuildScene(*world, bank);
     world->Activate();
+}
+
+std::optional<std::string> AppHost::LoadContent() {
+    // A folder is read once: a failure is not retried on every call.
+    if (!contentTried) {
+        contentTried = true;
+        contentError = bank.Load(assetsDir + "/content");
+    }
+    return contentError;
+}
+
+std::optional<std::string> AppHost::LoadContentWhenShown() {
+    if (!shown) return std::nullopt;
+    return LoadContent();
 }
 
 void AppHost::Restart() {
     world.reset();
-    platform.quitRequested = false;
+    platform->quitRequested = false;
     MakeWorld();
     Start();
 }

@@ -5,6 +5,7 @@
 
 #include "host/app_host.h"
 #include "platform/controls.h"
+#include "shell/network_check.h"
 
 namespace fovea {
 
@@ -133,6 +134,20 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
         if (name == "quit") {
             quit = true;
             return Dump(json{{"ok", true}});
+        }
+        if (name == "checkconnection" || name == "gethtml") {
+            NetworkCheck* check = NetworkCheck::NC;
+            if (!check) return Error("no connectivity check in the scene");
+            if (name == "checkconnection") {
+                check->CheckInternetConnection();
+                return Dump(json{{"ok", true}, {"reachability", check->m_ReachabilityText}});
+            }
+            auto url = cmd.find("url");
+            if (url == cmd.end() || !url->is_string()) return Error("missing field: url");
+            std::string html = check->GetHtmlFromUrl(url->get<std::string>());  // an unusable address throws
+            size_t nul = 0;
+            for (char ch : html) nul += ch == '\0';
+            return Dump(json{{"ok", true}, {"html", html}, {"length", html.size()}, {"nul", nul}});
         }
         if (extension) {
             std::string reply = extension(name, &cmd);

@@ -65,13 +65,14 @@ ordered_json Fields(const QuestionRecord& record) {
 }  // namespace
 
 int DumpBank(AppHost& host, std::ostream& out, std::ostream& err) {
-    if (auto error = LoadBank(host.AssetsDir())) {
+    if (auto error = host.LoadContent()) {
         err << *error << '\n';
         return 1;
     }
     World& world = host.GetWorld();
     auto& holder = world.Root().CreateChild("DumpPool");
     auto& pool = holder.Add<QuestionPool>();
+    pool.bank = &host.GetBank();
     for (const auto& row : CategoryTable()) {
         for (int level = 1; level <= 5; ++level) {
             pool.availableQuestions.clear();

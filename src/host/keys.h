@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/keys.h"
+
 namespace fovea {
 
 class World;
 class Object;
 
 // Desktop keys act like the taps they stand for, so the window and the stress runner share them.
-enum class Key { Answer1, Answer2, Answer3, Confirm, Back, LineUp, LineDown, PageUp, PageDown, Home, End };
-inline constexpr int kKeyCount = 11;
-inline constexpr float kLineStep = 120;  // canvas pixels per arrow key or wheel notch
 
 // Does what the key stands for, through the same taps a user would make. False when nothing
 // on screen answers the key.

@@ -180,7 +180,7 @@ std::optional<std::string> CheckInvariants(AppHost& host) {
     return std::nullopt;
 }
 
-int RunMonkey(const Options& given, long events) {
+int RunMonkey(const Options& given, long events, const PlatformMaker& makePlatform) {
     Options options = given;
     options.headless = true;
     const uint64_t seed = options.seed.value_or(1);
@@ -193,9 +193,9 @@ int RunMonkey(const Options& given, long events) {
     }
     Log log;
     log.echoToStderr = false;
-    AppHost host(options, log);
+    AppHost host(options, log, makePlatform(log));
     host.Start();
-    if (auto error = LoadBank(host.AssetsDir())) {
+    if (auto error = host.LoadContent()) {
         std::cerr << "monkey: the content did not load: " << *error << '\n';
         if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
         return 1;

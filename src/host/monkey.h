@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "host/app_host.h"
 #include "host/options.h"
 
 namespace fovea {
@@ -14,6 +15,6 @@ std::optional<std::string> CheckInvariants(AppHost& host);
 
 // --monkey EVENTS: random user events against the real app, headless, with restarts on the same
 // preferences file. Prints the seed and event number of the first violation or crash.
-int RunMonkey(const Options& options, long events);
+int RunMonkey(const Options& options, long events, const PlatformMaker& makePlatform);
 
 }  // namespace fovea

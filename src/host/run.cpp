@@ -5,7 +5,6 @@
 #include <iostream>
 #include <thread>
 
-#include "content/bank.h"
 #include "host/app_host.h"
 #include "host/automation.h"
 #include "host/bank_tools.h"
@@ -13,15 +12,12 @@
 
 namespace fovea {
 
-WindowRunner gWindowRunner = nullptr;
-AutomationExtender gAutomationExtender = nullptr;
-
 namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 }  // namespace
 
-int Run(const Options& options) {
+int Run(const Options& options, const FrontEnd& frontEnd) {
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (options.checkContent) return CheckContent(assets, std::cerr);
 
@@ -29,22 +25,22 @@ int Run(const Options& options) {
     if (options.dumpBank) {
         Options quiet = options;
         quiet.memoryPrefs = true;
-        AppHost host(quiet, log);
+        AppHost host(quiet, log, frontEnd.makePlatform(log));
         return DumpBank(host, std::cout, std::cerr);
     }
-    if (options.monkeyEvents) return RunMonkey(options, *options.monkeyEvents);
-    if (!options.headless && gWindowRunner) return gWindowRunner(options);
+    if (options.monkeyEvents) return RunMonkey(options, *options.monkeyEvents, frontEnd.makePlatform);
+    if (!options.headless && frontEnd.runWindowed) return frontEnd.runWindowed(options);
 
-    AppHost host(options, log);
+    AppHost host(options, log, frontEnd.makePlatform(log));
     host.Start();
     // Invalid content stops start-up with its one message.
-    if (auto error = LoadBank(host.AssetsDir())) {
+    if (auto error = host.LoadContent()) {
         std::cerr << *error << '\n';
         return 1;
     }
     if (options.automation) {
         AutomationDriver driver(host);
-        if (gAutomationExtender) gAutomationExtender(host, driver);
+        if (frontEnd.extendDriver) frontEnd.extendDriver(host, driver);
         driver.Run(std::cin, std::cout);
         return 0;
     }

@@ -41,7 +41,7 @@ void TimedObjectDestructor::DestroyNow() {
     object().Hide();
 }
 
-void PlayerPrefManager::MarkUnmarkFavorite(const std::string& name) {
+void MarkFavoriteButton::ToggleFavorite(const std::string& name) {
     World& world = World::Current();
     Object* button = world.FindWithTag("MarkFavoriteButton");
     MarkFavoriteButton* marker = button ? button->Get<MarkFavoriteButton>() : nullptr;
@@ -56,14 +56,14 @@ void PlayerPrefManager::MarkUnmarkFavorite(const std::string& name) {
     if (world.prefs.HasKey(name)) {
         world.log.Info("question removed from favoritezzzzzzzzzzzzzzzz");
         setImage("UI/FavNoColor");
-        UnmarkFavoriteEntry(name);
+        PlayerPrefManager::UnmarkFavoriteEntry(name);
         if (added->IsVisible()) added->Hide();
         removed->Show();
     } else {
         world.log.Info("question marked as favorite");
         if (removed->IsVisible()) removed->Hide();
         added->Show();
-        MarkFavoriteEntry(name);
+        PlayerPrefManager::MarkFavoriteEntry(name);
         setImage("UI/FavColor");
     }
 }

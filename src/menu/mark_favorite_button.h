@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/object.h"
 
 namespace fovea {
@@ -22,6 +24,9 @@ public:
 
     void MarkUnMarkFavorite();
     void OnFrame(float seconds) override;
+    // Marks or unmarks the question called `name` and sets the button's picture and notices
+    // (the favourite button on screen, found by its tag).
+    static void ToggleFavorite(const std::string& name);
 };
 
 // Kept for screens that may want a notice to retire itself; nothing schedules it.

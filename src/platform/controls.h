@@ -89,6 +89,9 @@ public:
     float Value() const { return value; }
     void SetValue(float v);  // clamped to 0..1; listeners run when the value changes
     void AddListener(std::function<void(float)> listener) { onValueChanged.push_back(std::move(listener)); }
+    Color trackColor{0xDC, 0xEE, 0xF7, 255};
+    Color fillColor{0x0B, 0x6E, 0x99, 255};  // the track left of the knob, and the knob's ring
+    Color knobColor{0xFF, 0xFF, 0xFF, 255};
 
 private:
     std::vector<std::function<void(float)>> onValueChanged;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,35 +9,30 @@ namespace fovea {
 
 class Log;
 
-// What the running system offers: links through xdg-open, HTTP through libcurl, reachability
-// from the network interfaces. The reachability query can be replaced (tests).
+// What every platform shares: the one rule for links, the record of the links opened, and the
+// quit flag. Each platform (desktop/, web/, a test's fake) says how an accepted link is shown,
+// how reachable the network is and how a page is fetched.
 class HostPlatform : public Platform {
 public:
-    explicit HostPlatform(Log& log);
-    void OpenUrl(const std::string& url) override;
-    void Quit() override { quitRequested = true; }
-    Reachability QueryReachability() override;
-    HttpResponse HttpGet(const std::string& url) override;
+    explicit HostPlatform(Log& log) : log(log) {}
+    ~HostPlatform() override = default;
 
-    std::function<Reachability()> reachabilityQuery;  // default: read the interfaces
+    void OpenUrl(const std::string& url) final;
+    void Quit() override { quitRequested = true; }
+
     // Links are recorded instead of opened when this is false (headless runs and tests).
     bool launchBrowser = true;
     std::vector<std::string> openedUrls;
     bool quitRequested = false;
 
     static bool IsOpenableUrl(const std::string& url);  // http, https or market, no control characters
+    // The addresses HttpGet takes on every platform: absolute http or https, nothing a client
+    // would quietly rewrite (spaces, control characters). Throws std::invalid_argument otherwise.
+    static void CheckHttpAddress(const std::string& url);
 
-    ~HostPlatform() override;
-
-private:
-    void LaunchLink(const std::string& url);  // the platform's way of showing an accepted link
-    void ReapLaunchers();
+protected:
+    virtual void LaunchLink(const std::string& url) = 0;  // the platform's way of showing an accepted link
     Log& log;
-    std::vector<int> launchers;  // xdg-open processes not yet reaped
 };
-
-// Reachability from the interface list: no interface up with a non-loopback address and a
-// default route → not reachable; a cellular one (wwan, rmnet, ppp) → carrier; else LAN.
-Reachability ReadSystemReachability();
 
 }  // namespace fovea

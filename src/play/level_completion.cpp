@@ -2,7 +2,6 @@
 #include "play/level_completion.h"
 
 #include "content/question_pool.h"
-#include "menu/circly_level_indicator.h"
 #include "play/audio_manager.h"
 #include "play/level_progress.h"
 #include "play/question_displayer.h"
@@ -60,7 +59,7 @@ void LevelCompleteContinueButton::OnClickContinue() {
     qd->IncreaseLevelResetDisplayedQuestions();
     // The raise has ended any test, so this always writes the category's level.
     GameManager::GM->SavePlayerPrefs();
-    if (CirclyLevelIndicator::CLI) CirclyLevelIndicator::CLI->CirclyLevelIndicatorCheck();
+    if (onLevelSaved) onLevelSaved();
     if (qd->categoryCompleted) CategoryLevelProgress::CLP->CategorCompleted();
 }
 
@@ -80,8 +79,8 @@ void QuestionDisplayer::IncreaseLevelResetDisplayedQuestions() {
     if (gm->testMode == TestMode::Enabled) gm->testMode = TestMode::Disabled;
 }
 
-void CategoryLevelProgress::CategorCompleted() {
-    World::Current().scheduler.After(object(), 0.6, [] {
+void ShowCategoryCompletedSoon(Object& timerOwner) {
+    World::Current().scheduler.After(timerOwner, 0.6, [] {
         QuestionDisplayer* qd = QuestionDisplayer::QD;
         if (!qd) return;
         Show(qd->categoryCompletedCanvas);

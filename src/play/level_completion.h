@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/object.h"
 #include "state/enums.h"
 
@@ -23,10 +25,16 @@ public:
     Button* continueButton = nullptr;
     Object* lessonCompleteCanvas = nullptr;
     Object* lessonsCanvas = nullptr;
+    // After the raised level is saved: the lesson map's level circles read it again.
+    std::function<void()> onLevelSaved;
 
     void OnStart() override;
     void OnClickContinue();
 };
+
+// Shows the category-completed notice 0.6 s later (the lesson map is back up by then); the
+// step a completed category takes, wired to CategoryLevelProgress::CategorCompleted.
+void ShowCategoryCompletedSoon(Object& timerOwner);
 
 // The leave button of the question screens: ends a run early, saving nothing.
 class XButton : public Behaviour {

@@ -302,7 +302,11 @@ void BuildSettingsPanel(Object& canvas) {
     IconButton(sheet, "SoundButton", {m, 250, style::kTouch, style::kTouch}, "UI/MusicFHigh");
     auto& slider = sheet.CreateChild("VolumeSlider", {m + style::kTouch + style::kGap, 250, inner - style::kTouch - style::kGap,
                                                       style::kTouch});
-    slider.Add<Slider>().SetValue(1.0f);  // full volume at every start; the volume is not stored
+    auto& volume = slider.Add<Slider>();
+    volume.trackColor = style::kPrimaryTint;
+    volume.fillColor = style::kPrimary;
+    volume.knobColor = style::kSurface;
+    volume.SetValue(1.0f);  // full volume at every start; the volume is not stored
 
     // The links first; deleting progress, which cannot be undone, set apart below them (it asks
     // again before it deletes); quitting last.

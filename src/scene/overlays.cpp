@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu/mark_favorite_button.h"
+#include "state/player_pref_manager.h"
 #include "play/question_displayer.h"
 #include "platform/world.h"
 #include "scene/lesson_map.h"
@@ -173,6 +174,8 @@ void WireOverlays(Object& root) {
     Object& removed = Find(root, "removedFromFavoritesText");
     std::vector<Object*> favoriteButtons;
     CollectNamed(root, "MarkFavoriteButton", favoriteButtons);
+    PlayerPrefManager::onMarkUnmarkFavorite = MarkFavoriteButton::ToggleFavorite;
+    World::Current().AtTeardown([] { PlayerPrefManager::onMarkUnmarkFavorite = nullptr; });
     for (Object* b : favoriteButtons) {
         auto& marker = b->Add<MarkFavoriteButton>();
         marker.addedToFavoritesText = &added;

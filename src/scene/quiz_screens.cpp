@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "menu/circly_level_indicator.h"
 #include "platform/controls.h"
 #include "platform/world.h"
 #include "play/audio_manager.h"
@@ -456,6 +457,9 @@ void WireQuizScreens(Object& root) {
                 handler->continueButton = cont->Get<Button>();
                 handler->lessonCompleteCanvas = complete;
                 handler->lessonsCanvas = lessons;
+                handler->onLevelSaved = [] {
+                    if (CirclyLevelIndicator::CLI) CirclyLevelIndicator::CLI->CirclyLevelIndicatorCheck();
+                };
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "scene/scene.h"
 
 #include "content/question_pool.h"
+#include "play/level_completion.h"
 #include "platform/world.h"
 #include "scene/lesson_map.h"
 #include "scene/overlays.h"
@@ -12,21 +13,22 @@ namespace fovea {
 namespace {
 // The long-lived controllers, in the order they must register: the progress record before the
 // game manager, whose creation loads every category's level into it.
-void BuildControllers(Object& root) {
+void BuildControllers(Object& root, const ContentBank& bank) {
     auto& controllers = root.CreateChild("Controllers");
     controllers.keepAcrossScreens = true;
-    controllers.CreateChild("CategoryLevelProgress").Add<CategoryLevelProgress>();
+    auto& progress = controllers.CreateChild("CategoryLevelProgress").Add<CategoryLevelProgress>();
+    progress.onCategoryCompleted = [&progress] { ShowCategoryCompletedSoon(progress.object()); };
     controllers.CreateChild("GameManager").Add<GameManager>();
-    controllers.CreateChild("QuestionPool").Add<QuestionPool>();
+    controllers.CreateChild("QuestionPool").Add<QuestionPool>().bank = &bank;
     for (const char* name : {"CirclyLevelIndicator", "PopUpBoxes", "NetworkCheck", "QuestionDisplayer",
                              "LevelProgress", "GameAudioSource"})
         controllers.CreateChild(name);
 }
 }  // namespace
 
-void BuildScene(World& world) {
+void BuildScene(World& world, const ContentBank& bank) {
     Object& root = world.Root();
-    BuildControllers(root);
+    BuildControllers(root, bank);
     BuildQuizScreens(root);  // beneath the lesson map, which hides a progress bar left up by leaving a run
     BuildLessonMap(root);
     BuildQuizNotices(root);  // over the lesson map: keep after it

@@ -77,5 +77,9 @@ int32_t CategoryLevelProgress::CategoryLevelProgressListReturner(const std::stri
 
 void CategoryLevelProgress::CategoryCompleted() { CategorCompleted(); }
 
+void CategoryLevelProgress::CategorCompleted() {
+    if (onCategoryCompleted) onCategoryCompleted();
+}
+
 }  // namespace fovea
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,9 @@ public:
     void ResetLevelProgress();
     int32_t CategoryLevelProgressListReturner(const std::string& name);
     void CategoryCompleted();
-    // Shows the category-completed screen 0.6 s later; defined with the level completion.
+    // Runs onCategoryCompleted (the screens show the category-completed notice).
     void CategorCompleted();
+    std::function<void()> onCategoryCompleted;
 
     void OnCreate() override;
 };

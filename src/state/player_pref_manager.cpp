@@ -69,4 +69,8 @@ void PlayerPrefManager::MarkFavoriteEntry(const std::string& name) { World::Curr
 
 void PlayerPrefManager::UnmarkFavoriteEntry(const std::string& name) { World::Current().prefs.DeleteKey(name); }
 
+void PlayerPrefManager::MarkUnmarkFavorite(const std::string& name) {
+    if (onMarkUnmarkFavorite) onMarkUnmarkFavorite(name);
+}
+
 }  // namespace fovea

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "state/enums.h"
@@ -51,8 +52,10 @@ public:
     // Favourite entries: the key is the question's name, the value the name again.
     static void MarkFavoriteEntry(const std::string& name);
     static void UnmarkFavoriteEntry(const std::string& name);
-    // Toggles the entry and sets the favourite button and notices; defined with the marking.
+    // Toggles the entry and sets the favourite button and notices: runs onMarkUnmarkFavorite,
+    // which the screens set for the life of their world.
     static void MarkUnmarkFavorite(const std::string& name);
+    static inline std::function<void(const std::string& name)> onMarkUnmarkFavorite;
 };
 
 }  // namespace fovea

@@ -10,6 +10,7 @@
 #include "content/question_pool.h"
 #include "state/categories.h"
 #include "state/game_manager.h"
+#include "support/fixture_content.h"
 #include "support/world_fixture.h"
 
 namespace fovea {
@@ -20,6 +21,7 @@ const char* Kind(const QuestionRecord& q) { return RecordName(q); }
 struct BankTest : testing::WorldFixture {
     BankTest() {
         pool = &world->Root().CreateChild("QuestionPool").Add<QuestionPool>();
+        pool->bank = &testing::RealBank().bank;
         world->Activate();
     }
     QuestionPool* pool;
@@ -27,7 +29,7 @@ struct BankTest : testing::WorldFixture {
 
 // Every builder appends its six records with the key table's keys, kinds and pair counts.
 TEST_F(BankTest, EveryBuilderAppendsItsLevelInOrder) {
-    ASSERT_TRUE(Bank().IsLoaded()) << "content failed to load; see --check-content";
+    ASSERT_TRUE(testing::RealBank().bank.IsLoaded()) << testing::RealBank().error.value_or("");
     int total = 0, withImage = 0;
     for (const auto& row : CategoryTable()) {
         for (int level = 1; level <= 5; ++level) {
@@ -67,22 +69,22 @@ TEST_F(BankTest, EveryBuilderAppendsItsLevelInOrder) {
 }
 
 TEST_F(BankTest, FixedTextsAndProperties) {
-    ASSERT_TRUE(Bank().IsLoaded());
-    const auto& bas11 = Bank().At(Category::Basics, 1, 1);
+    ASSERT_TRUE(testing::RealBank().bank.IsLoaded());
+    const auto& bas11 = testing::RealBank().bank.At(Category::Basics, 1, 1);
     EXPECT_EQ(bas11.call, "What is the average normal blinking rate (blinks/min)?");
     EXPECT_EQ(bas11.correctAns, "8-21");
-    EXPECT_EQ(Bank().At(Category::Eyelid, 1, 6).pairs,
+    EXPECT_EQ(testing::RealBank().bank.At(Category::Eyelid, 1, 6).pairs,
               (std::vector<std::string>{"Meibomian", "Sebaceous", "Gland of Zeis", "Sebaceous", "Glands of Moll", "Apocrine"}));
-    EXPECT_EQ(Bank().At(Category::RetinalVascular, 5, 6).call, "");
-    EXPECT_NE(Bank().At(Category::RetinalVascular, 3, 6).call, "");
-    EXPECT_EQ(Bank().At(Category::RetinalVascular, 3, 6).pairNumber, 3);
-    const auto& red35 = Bank().At(Category::RetinalDetachment, 3, 5);
+    EXPECT_EQ(testing::RealBank().bank.At(Category::RetinalVascular, 5, 6).call, "");
+    EXPECT_NE(testing::RealBank().bank.At(Category::RetinalVascular, 3, 6).call, "");
+    EXPECT_EQ(testing::RealBank().bank.At(Category::RetinalVascular, 3, 6).pairNumber, 3);
+    const auto& red35 = testing::RealBank().bank.At(Category::RetinalDetachment, 3, 5);
     EXPECT_EQ(red35.correctAns.back(), ' ');
-    const auto& str16 = Bank().At(Category::Strabismus, 1, 6);
+    const auto& str16 = testing::RealBank().bank.At(Category::Strabismus, 1, 6);
     EXPECT_EQ(str16.ans[2], "Exotropia");
     EXPECT_EQ(str16.ans[4], "Exotropia");
-    EXPECT_EQ(Bank().At(Category::Eyelid, 2, 3).image, "Eyelids/MCP/Xanthelasma");
-    EXPECT_EQ(Bank().At(Category::Eyelid, 3, 4).image, "Eyelids/MCP/AnteriorBlepharitis");
+    EXPECT_EQ(testing::RealBank().bank.At(Category::Eyelid, 2, 3).image, "Eyelids/MCP/Xanthelasma");
+    EXPECT_EQ(testing::RealBank().bank.At(Category::Eyelid, 3, 4).image, "Eyelids/MCP/AnteriorBlepharitis");
 }
 
 // Damaged content is refused with one message naming the file, the question and the field.
@@ -143,7 +145,7 @@ namespace {
 // The named builders, each with the key its level starts with, written out from the key table
 // of the bank: a builder bound to the wrong category or level fails here.
 TEST_F(BankTest, EachNamedBuilderBuildsItsOwnLevel) {
-    ASSERT_TRUE(Bank().IsLoaded());
+    ASSERT_TRUE(testing::RealBank().bank.IsLoaded());
     using Builder = void (QuestionPool::*)();
     struct Case {
         Builder build;

@@ -10,10 +10,10 @@
 #include "menu/circly_level_indicator.h"
 #include "menu/pop_up_boxes.h"
 #include "platform/controls.h"
-#include "play/fixture_content.h"
 #include "play/question_displayer.h"
 #include "scene/scene.h"
 #include "state/game_manager.h"
+#include "support/fixture_content.h"
 #include "support/world_fixture.h"
 
 namespace fovea::testing {
@@ -21,7 +21,7 @@ namespace fovea::testing {
 // The whole app's scene on a headless world, with generated content as the question bank so
 // runs do not depend on the real question files.
 struct AppTest : WorldFixture {
-    static void SetUpTestSuite() { bankError = LoadFixtureBank(); }
+    static void SetUpTestSuite() { bankError = FixtureBank().error; }
 
     void SetUp() override {
         ASSERT_FALSE(bankError) << *bankError;
@@ -29,7 +29,7 @@ struct AppTest : WorldFixture {
     }
 
     void StartApp() {
-        BuildScene(*world);
+        BuildScene(*world, FixtureBank().bank);
         world->Activate();
     }
     void StartPastSplash() {

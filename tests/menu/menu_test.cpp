@@ -110,7 +110,7 @@ TEST_F(MapTest, OneBoxIsOpenAtATimeAndTheGroundClosesIt) {
 }
 
 TEST_F(MapTest, BoxesHandedOverInTheListAreClosedToo) {
-    BuildScene(*world);
+    BuildScene(*world, testing::FixtureBank().bank);
     Object& extra = world->Root().CreateChild("ExtraBox");
     auto* boxes = Obj("PopUpBoxes").Get<PopUpBoxes>();
     boxes->popupboxList.push_back(&extra);

@@ -10,15 +10,15 @@
 #include "play/question_displayer.h"
 #include "scene/scene.h"
 #include "state/game_manager.h"
+#include "support/fixture_content.h"
 #include "support/world_fixture.h"
-#include "fixture_content.h"
 #include "quiz_player.h"
 
 namespace fovea::testing {
 
 // The whole app's scene on a headless world, with the fixture content as the question bank.
 struct GameplayTest : WorldFixture {
-    static void SetUpTestSuite() { bankError = LoadFixtureBank(); }
+    static void SetUpTestSuite() { bankError = FixtureBank().error; }
 
     void SetUp() override {
         ASSERT_FALSE(bankError) << *bankError;
@@ -26,7 +26,7 @@ struct GameplayTest : WorldFixture {
     }
 
     void StartApp() {
-        BuildScene(*world);
+        BuildScene(*world, FixtureBank().bank);
         world->Activate();
         Advance(4);  // past the splash screen
     }

@@ -13,6 +13,7 @@
 #include "play/quiz_player.h"
 #include "reliability/support.h"
 #include "state/game_manager.h"
+#include "support/fake_platform.h"
 
 namespace fovea {
 namespace {
@@ -61,8 +62,9 @@ TEST(MissingAssets, TheAppPlaysOnWithoutSoundsAndPictures) {
     {
         auto sound = std::make_unique<SilentAudio>();
         audio = sound.get();
-        AppHost host(options, log, std::move(sound));
+        AppHost host(options, log, std::make_unique<testing::FakePlatform>(log), std::move(sound));
         host.Start();
+        ASSERT_FALSE(host.LoadContent());
         World& world = host.GetWorld();
         for (int i = 0; i < 200; ++i) host.Frame(1 / 60.0f);
         PlayLevel(world, Category::Basics);  // two fill-the-gap figures

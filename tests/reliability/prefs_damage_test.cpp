@@ -14,6 +14,7 @@
 #include "platform/prefs.h"
 #include "reliability/support.h"
 #include "state/game_manager.h"
+#include "support/fake_platform.h"
 
 namespace fovea {
 namespace {
@@ -217,7 +218,7 @@ TEST(DamagedPrefs, EntriesTheAppNeverWritesAreSurvived) {
     options.headless = true;
     options.seed = 3;
     {
-        AppHost host(options, log);
+        AppHost host(options, log, std::make_unique<testing::FakePlatform>(log));
         host.Start();
         for (int i = 0; i < 200; ++i) host.Frame(1 / 60.0f);
         auto* clp = CategoryLevelProgress::CLP;

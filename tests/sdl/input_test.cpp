@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/keys.h"
 #include "platform/controls.h"
 #include "platform/sdl/input.h"
 #include "support/world_fixture.h"
@@ -145,15 +146,15 @@ TEST_F(InputTest, KeysTapTheControlsTheyStandFor) {
     panel.Hide();
     world->Activate();
 
-    EXPECT_TRUE(PressKey(*world, Key::Answer2));
-    EXPECT_TRUE(PressKey(*world, Key::Confirm));
-    EXPECT_FALSE(PressKey(*world, Key::Answer3));
+    EXPECT_TRUE(fovea::PressKey(*world, Key::Answer2));
+    EXPECT_TRUE(fovea::PressKey(*world, Key::Confirm));
+    EXPECT_FALSE(fovea::PressKey(*world, Key::Answer3));
     EXPECT_EQ(taps, (std::vector<std::string>{"mcAnswer2", "CheckButton"}));
 
     // With the feedback panel over the check button, Enter continues.
     taps.clear();
     panel.Show();
-    EXPECT_TRUE(PressKey(*world, Key::Confirm));
+    EXPECT_TRUE(fovea::PressKey(*world, Key::Confirm));
     EXPECT_EQ(taps, (std::vector<std::string>{"ContinueButton"}));
 }
 

@@ -9,8 +9,10 @@
 #include "host/app_host.h"
 #include "host/automation.h"
 #include "platform/controls.h"
-#include "platform/sdl/front_end.h"
+#include "app/window_commands.h"
 #include "platform/sdl/renderer.h"
+#include "scene/style.h"
+#include "support/fake_platform.h"
 
 namespace fovea::sdl {
 namespace {
@@ -30,12 +32,12 @@ struct ScreenshotTest : ::testing::Test {
         log.echoToStderr = false;
         options.memoryPrefs = true;
         options.headless = true;
-        host = std::make_unique<AppHost>(options, log);
+        host = std::make_unique<AppHost>(options, log, std::make_unique<testing::FakePlatform>(log));
         // Only the sample below: the app's own screens would change under this test.
         BuildSample(host->GetWorld().Root());
         host->GetWorld().Activate();
         driver = std::make_unique<AutomationDriver>(*host);
-        AttachScreenshotCommand(*host, *driver);
+        AddWindowCommands(*host, *driver);
         char dir[] = "/tmp/fovea-shot-XXXXXX";
         tmp = mkdtemp(dir);
     }
@@ -79,7 +81,7 @@ TEST_F(ScreenshotTest, WritesTheFrameThatTheSoftwareRendererDraws) {
     EXPECT_EQ(png->w, 1080);
     EXPECT_EQ(png->h, 1920);
 
-    OffscreenCanvas direct(host->AssetsDir(), &log);
+    OffscreenCanvas direct(host->AssetsDir(), &log, style::kBackground);
     ASSERT_TRUE(direct.Ok());
     SDL_Surface* frame = direct.Render(host->GetWorld().Root());
     ASSERT_NE(frame, nullptr);

@@ -10,6 +10,7 @@
 #include "platform/sdl/layout.h"
 #include "platform/sdl/renderer.h"
 #include "state/categories.h"
+#include "support/fake_platform.h"
 
 namespace fovea::sdl {
 namespace {
@@ -25,8 +26,9 @@ struct TextFitTest : ::testing::Test {
         log.echoToStderr = false;
         options.memoryPrefs = true;
         options.headless = true;
-        host = std::make_unique<AppHost>(options, log);
+        host = std::make_unique<AppHost>(options, log, std::make_unique<testing::FakePlatform>(log));
         host->Start();
+        contentError = host->LoadContent();
     }
 
     Object& Control(const std::string& name) {
@@ -54,12 +56,13 @@ struct TextFitTest : ::testing::Test {
     Log log;
     Options options;
     std::unique_ptr<AppHost> host;
+    std::optional<std::string> contentError;
     Fonts fonts{FOVEA_DEFAULT_ASSETS, nullptr};
 };
 
 TEST_F(TextFitTest, EveryContentTextFitsTheControlThatShowsIt) {
-    ContentBank& bank = Bank();
-    ASSERT_TRUE(bank.IsLoaded());
+    ASSERT_FALSE(contentError) << *contentError;
+    const ContentBank& bank = host->GetBank();
     ASSERT_NE(fonts.At(40, false), nullptr) << "no font";
     for (const auto& row : CategoryTable()) {
         for (int level = 1; level <= 5; ++level) {

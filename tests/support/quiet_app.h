@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 #include "host/app_host.h"
 #include "host/automation.h"
+#include "support/fake_platform.h"
 
 namespace fovea::testing {
 
@@ -15,8 +17,9 @@ struct QuietApp {
         options.memoryPrefs = true;
         options.headless = true;
         options.seed = seed;
-        host = std::make_unique<AppHost>(options, log);
+        host = std::make_unique<AppHost>(options, log, std::make_unique<FakePlatform>(log));
         host->Start();
+        if (auto error = host->LoadContent()) throw std::runtime_error(*error);
         driver = std::make_unique<AutomationDriver>(*host);
     }
     Log log;

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/host_platform.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/world.h"
+#include "support/fake_platform.h"
 
 namespace fovea::testing {
 
@@ -20,7 +20,6 @@ namespace fovea::testing {
 struct WorldFixture : ::testing::Test {
     WorldFixture() {
         log.echoToStderr = false;
-        platform.launchBrowser = false;
         world = std::make_unique<World>(log, prefs, resources, random, audio, platform);
     }
     ~WorldFixture() override { world.reset(); }
@@ -36,7 +35,7 @@ struct WorldFixture : ::testing::Test {
     Resources resources{FOVEA_DEFAULT_ASSETS, log};
     Random random{42};
     SilentAudio audio;
-    HostPlatform platform{log};
+    FakePlatform platform{log};
     std::unique_ptr<World> world;
 };
 

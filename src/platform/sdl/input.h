@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/keys.h"
 #include "platform/geometry.h"
+#include "platform/keys.h"
 #include "platform/services.h"
 
 namespace fovea {
@@ -71,10 +71,6 @@ private:
 // The wheel over a point: behaviours that take scroll events get the raw notches (the zoom
 // viewer), scroll views get them as pixels.
 void Wheel(World& world, Vec2 canvas, Vec2 notches);
-
-// Keys are the app's own (the stress runner presses them too).
-using fovea::Key;
-using fovea::PressKey;
 
 // The first visible object named `name` (shown objects only, depth first).
 Object* FindVisible(Object& root, const char* name);

@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "platform/log.h"
-#include "scene/style.h"
 
 namespace fovea::sdl {
 
@@ -163,7 +162,8 @@ TextMetrics Fonts::Metrics(bool bold) {
 
 // ---- renderer ----
 
-Renderer::Renderer(SDL_Renderer* r, const std::string& assetsDir, Log* l) : sdl(r), log(l), fonts(assetsDir, l) {
+Renderer::Renderer(SDL_Renderer* r, const std::string& assetsDir, Log* l, Color canvasColor)
+    : background(canvasColor), sdl(r), log(l), fonts(assetsDir, l) {
     UpdateOutputSize();
 }
 
@@ -202,7 +202,7 @@ void Renderer::Draw(Object& root) {
     canvas.active = true;
     canvas.rect = Snap(box.ToOutput(Rect{0, 0, kCanvasWidth, kCanvasHeight}));
     SDL_RenderSetClipRect(sdl, &canvas.rect);
-    const Color bg = style::kBackground;
+    const Color bg = background;
     SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(sdl, &canvas.rect);
     // Screens hidden behind an opaque full-canvas screen (the splash, say) are neither drawn
@@ -611,11 +611,11 @@ void Renderer::DrawSlider(const Slider& slider, const Rect& out) {
     int th = std::max(2, Round(g.trackHeight));
     int top = Round(g.centreY - static_cast<float>(th) / 2);
     int left = Round(g.trackLeft - static_cast<float>(th) / 2), right = Round(g.trackRight + static_cast<float>(th) / 2);
-    DrawRoundedRect(left, top, right, top + th, th / 2, style::kPrimaryTint);
-    DrawRoundedRect(left, top, std::max(left + th, Round(knobX)), top + th, th / 2, style::kPrimary);
+    DrawRoundedRect(left, top, right, top + th, th / 2, slider.trackColor);
+    DrawRoundedRect(left, top, std::max(left + th, Round(knobX)), top + th, th / 2, slider.fillColor);
     float ring = std::max(2.0f, g.knobRadius * 0.12f);
-    DrawCircle(knobX, g.centreY, g.knobRadius, style::kPrimary);
-    DrawCircle(knobX, g.centreY, g.knobRadius - ring, style::kSurface);
+    DrawCircle(knobX, g.centreY, g.knobRadius, slider.fillColor);
+    DrawCircle(knobX, g.centreY, g.knobRadius - ring, slider.knobColor);
 }
 
 void Renderer::Sweep() {
@@ -648,7 +648,7 @@ void Renderer::Sweep() {
 
 // ---- offscreen ----
 
-OffscreenCanvas::OffscreenCanvas(const std::string& assetsDir, Log* log) {
+OffscreenCanvas::OffscreenCanvas(const std::string& assetsDir, Log* log, Color background) {
     if (!InitDrawing(log)) return;
     surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), 32,
                                              kSurfaceFormat);
@@ -658,7 +658,7 @@ OffscreenCanvas::OffscreenCanvas(const std::string& assetsDir, Log* log) {
         if (log) log->Error(std::string("Cannot start the software renderer: ") + SDL_GetError());
         return;
     }
-    renderer = std::make_unique<Renderer>(sdl, assetsDir, log);
+    renderer = std::make_unique<Renderer>(sdl, assetsDir, log, background);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
@@ -677,5 +677,7 @@ SDL_Surface* OffscreenCanvas::Render(Object& root) {
 bool OffscreenCanvas::SavePng(const std::string& file) const {
     return surface && IMG_SavePNG(surface, file.c_str()) == 0;
 }
+
+std::string LastError() { return SDL_GetError(); }
 
 }  // namespace fovea::sdl

@@ -46,7 +46,8 @@ private:
 // a few draws after they stop being drawn.
 class Renderer {
 public:
-    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log* log);
+    // `background` is the canvas colour behind every screen (the bars around it stay dark).
+    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log* log, Color background);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -63,6 +64,8 @@ public:
     size_t CachedImages() const { return images.size() + sized.size(); }
     size_t CachedTexts() const { return texts.size(); }
     SDL_Renderer* Sdl() const { return sdl; }
+
+    Color background;
 
 private:
     // A decoded image, and the copies of it made at the sizes it is drawn at: drawing an image
@@ -123,7 +126,7 @@ inline constexpr uint32_t kSurfaceFormat = SDL_PIXELFORMAT_ARGB8888;
 // A 1080×1920 surface drawn by SDL's software renderer: screenshots, benchmarks, tests.
 class OffscreenCanvas {
 public:
-    OffscreenCanvas(const std::string& assetsDir, Log* log);
+    OffscreenCanvas(const std::string& assetsDir, Log* log, Color background);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
@@ -137,6 +140,9 @@ private:
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<Renderer> renderer;
 };
+
+// SDL's message for the last failed call.
+std::string LastError();
 
 // Brings up the SDL parts the drawing needs (fonts, image decoders) once per process.
 bool InitDrawing(Log* log);

@@ -3,12 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <chrono>
-#include <iostream>
 
-#include "content/bank.h"
-#include "host/app_host.h"
 #include "platform/log.h"
+#include "platform/world.h"
 
 namespace fovea::sdl {
 
@@ -17,8 +14,9 @@ constexpr int kIdleWaitMs = 250;
 constexpr int kTickMs = 16;
 constexpr uint64_t kBusyAfterInputMs = 1500;  // covers the short notices that hide themselves
 
-void SetIcon(SDL_Window* window, AppHost& host) {
-    ImageRef icon = host.GetWorld().resources.LoadImage("UI/AppIcon");
+void SetIcon(SDL_Window* window, World& world, const std::string& path) {
+    if (path.empty()) return;
+    ImageRef icon = world.resources.LoadImage(path);
     if (!icon) return;
     if (SDL_Surface* s = IMG_Load(icon->file.c_str())) {
         SDL_SetWindowIcon(window, s);
@@ -27,7 +25,7 @@ void SetIcon(SDL_Window* window, AppHost& host) {
 }
 }  // namespace
 
-std::unique_ptr<WindowApp> WindowApp::Create(AppHost& host, Log& log) {
+std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup setup) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -48,7 +46,7 @@ std::unique_ptr<WindowApp> WindowApp::Create(AppHost& host, Log& log) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, 270, 480);
-    SetIcon(window, host);
+    SetIcon(window, world, setup.iconPath);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
@@ -56,12 +54,12 @@ std::unique_ptr<WindowApp> WindowApp::Create(AppHost& host, Log& log) {
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<WindowApp>(new WindowApp(host, log, window, r));
+    return std::unique_ptr<WindowApp>(new WindowApp(world, log, std::move(setup), window, r));
 }
 
-WindowApp::WindowApp(AppHost& h, Log& l, SDL_Window* w, SDL_Renderer* r)
-    : host(h), log(l), window(w), sdl(r), renderer(std::make_unique<Renderer>(r, h.AssetsDir(), &l)),
-      pointer(h.GetWorld()) {
+WindowApp::WindowApp(World& wo, Log& l, WindowSetup s, SDL_Window* w, SDL_Renderer* r)
+    : world(wo), log(l), setup(std::move(s)), window(w), sdl(r),
+      renderer(std::make_unique<Renderer>(r, setup.assetsDir, &l, setup.background)), pointer(wo) {
     lastTick = SDL_GetTicks64();
     arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -88,7 +86,6 @@ Vec2 WindowApp::FingerToCanvas(float nx, float ny) const {
 }
 
 bool WindowApp::Busy() const {
-    World& world = host.GetWorld();
     return world.scheduler.Pending() > 0 || pointer.Down() || touch.Count() > 0 || SDL_GetTicks64() < busyUntil;
 }
 
@@ -107,7 +104,7 @@ void WindowApp::ToggleFullScreen() {
 }
 
 void WindowApp::UpdateCursor(Vec2 p) {
-    Object* o = host.GetWorld().TappableAt(p);
+    Object* o = world.TappableAt(p);
     auto* b = o ? o->Get<Button>() : nullptr;
     bool want = b && b->IsInteractable();
     if (want == handShown) return;
@@ -116,7 +113,9 @@ void WindowApp::UpdateCursor(Vec2 p) {
 }
 
 void WindowApp::HandleEvent(const SDL_Event& e) {
-    World& world = host.GetWorld();
+    auto press = [this](Key key) {
+        if (setup.keyPressed) setup.keyPressed(key);
+    };
     switch (e.type) {
         case SDL_QUIT:
             quit = true;
@@ -213,17 +212,17 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
                 case SDLK_F11:
                     if (!repeat) ToggleFullScreen();
                     break;
-                case SDLK_1: case SDLK_KP_1: if (!repeat) PressKey(world, Key::Answer1); break;
-                case SDLK_2: case SDLK_KP_2: if (!repeat) PressKey(world, Key::Answer2); break;
-                case SDLK_3: case SDLK_KP_3: if (!repeat) PressKey(world, Key::Answer3); break;
-                case SDLK_RETURN: case SDLK_KP_ENTER: if (!repeat) PressKey(world, Key::Confirm); break;
-                case SDLK_ESCAPE: case SDLK_AC_BACK: if (!repeat) PressKey(world, Key::Back); break;
-                case SDLK_UP: PressKey(world, Key::LineUp); break;
-                case SDLK_DOWN: PressKey(world, Key::LineDown); break;
-                case SDLK_PAGEUP: PressKey(world, Key::PageUp); break;
-                case SDLK_PAGEDOWN: PressKey(world, Key::PageDown); break;
-                case SDLK_HOME: PressKey(world, Key::Home); break;
-                case SDLK_END: PressKey(world, Key::End); break;
+                case SDLK_1: case SDLK_KP_1: if (!repeat) press(Key::Answer1); break;
+                case SDLK_2: case SDLK_KP_2: if (!repeat) press(Key::Answer2); break;
+                case SDLK_3: case SDLK_KP_3: if (!repeat) press(Key::Answer3); break;
+                case SDLK_RETURN: case SDLK_KP_ENTER: if (!repeat) press(Key::Confirm); break;
+                case SDLK_ESCAPE: case SDLK_AC_BACK: if (!repeat) press(Key::Back); break;
+                case SDLK_UP: press(Key::LineUp); break;
+                case SDLK_DOWN: press(Key::LineDown); break;
+                case SDLK_PAGEUP: press(Key::PageUp); break;
+                case SDLK_PAGEDOWN: press(Key::PageDown); break;
+                case SDLK_HOME: press(Key::Home); break;
+                case SDLK_END: press(Key::End); break;
                 default: break;
             }
             break;
@@ -243,9 +242,8 @@ bool WindowApp::Frame() {
     while (!quit && SDL_PollEvent(&e)) HandleEvent(e);
     if (quit) return false;
 
-    World& world = host.GetWorld();
     touch.Fill(world.touch);
-    host.Frame(seconds);
+    world.Frame(seconds);
     touch.EndFrame();
 
     if (world.TakeDirty() || redraw) {
@@ -254,25 +252,14 @@ bool WindowApp::Frame() {
         redraw = false;
         if (!presented) {
             presented = true;
-            if (quitAfterFirstFrame) {
-                auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              std::chrono::system_clock::now().time_since_epoch()).count();
-                std::cerr << "first frame presented " << ns << '\n';
-                return false;
-            }
-            return true;  // the content is read on the next frame, with the map already up
+            if (setup.firstFramePresented) setup.firstFramePresented();
         }
     }
-    if (presented && !contentLoaded) {
-        contentLoaded = true;
-        if (auto error = LoadBank(host.AssetsDir())) {
-            std::cerr << *error << '\n';
-            exitCode = 1;
-            return false;
-        }
-        if (quitAfterContent) return false;
-    }
-    return !host.QuitRequested();
+    return !quit && !(setup.quitAsked && setup.quitAsked());
 }
+
+void WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+void QuitSdl() { SDL_Quit(); }
 
 }  // namespace fovea::sdl

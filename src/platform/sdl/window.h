@@ -3,24 +3,40 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "platform/keys.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/renderer.h"
 
 namespace fovea {
-class AppHost;
 class Log;
+class World;
 }  // namespace fovea
 
 namespace fovea::sdl {
 
-// The app in a window. Frame() is one turn of the loop and never waits, so a desktop loop or
+// What a window needs from the app around it: where its font is, the canvas colour, the icon,
+// and whom to tell about the first frame, a key and whether to quit.
+struct WindowSetup {
+    std::string assetsDir;
+    Color background{255, 255, 255, 255};  // the canvas behind every screen
+    std::string iconPath;                  // resource path of the window icon; empty for none
+    // Once, right after the first frame was presented.
+    std::function<void()> firstFramePresented;
+    std::function<void(Key)> keyPressed;
+    // Asked after every frame: true ends the loop (the app wants to stop).
+    std::function<bool()> quitAsked;
+};
+
+// A world in a window. Frame() is one turn of the loop and never waits, so a desktop loop or
 // a browser's frame callback can drive it; the desktop loop sleeps WaitMilliseconds() between
 // frames in the event wait.
 class WindowApp {
 public:
-    static std::unique_ptr<WindowApp> Create(AppHost& host, Log& log);
+    static std::unique_ptr<WindowApp> Create(World& world, Log& log, WindowSetup setup);
     ~WindowApp();
     WindowApp(const WindowApp&) = delete;
     WindowApp& operator=(const WindowApp&) = delete;
@@ -30,23 +46,22 @@ public:
     // How long the loop may sleep before the next frame: a 60 Hz tick while timers, fingers or a
     // recent input may be animating something, otherwise a long idle wait.
     int WaitMilliseconds() const;
-    int ExitCode() const { return exitCode; }
     void HandleEvent(const SDL_Event& e);
-
-    // For measurements: stop right after the first presented frame, or once the content is read.
-    bool quitAfterFirstFrame = false;
-    bool quitAfterContent = false;
+    // Ends the loop: the next Frame() returns false.
+    void Stop() { quit = true; }
+    bool Presented() const { return presented; }
 
 private:
-    WindowApp(AppHost& host, Log& log, SDL_Window* window, SDL_Renderer* renderer);
+    WindowApp(World& world, Log& log, WindowSetup setup, SDL_Window* window, SDL_Renderer* renderer);
     Vec2 WindowToCanvas(float x, float y) const;
     Vec2 FingerToCanvas(float nx, float ny) const;
     bool Busy() const;
     void ToggleFullScreen();
     void UpdateCursor(Vec2 canvas);
 
-    AppHost& host;
+    World& world;
     Log& log;
+    WindowSetup setup;
     SDL_Window* window;
     SDL_Renderer* sdl;
     std::unique_ptr<Renderer> renderer;
@@ -56,12 +71,15 @@ private:
     uint64_t busyUntil = 0;
     bool redraw = true;
     bool presented = false;
-    bool contentLoaded = false;
     bool quit = false;
-    int exitCode = 0;
     SDL_Cursor* arrow = nullptr;
     SDL_Cursor* hand = nullptr;
     bool handShown = false;
 };
+
+// The desktop loop's sleep: until an event comes or the time is up.
+void WaitForEvent(int milliseconds);
+// Shuts SDL down once every window, renderer and sound device is gone.
+void QuitSdl();
 
 }  // namespace fovea::sdl

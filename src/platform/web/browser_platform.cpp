@@ -1,10 +1,5 @@
-// HostPlatform of the web build: links in a new tab, reachability from the browser's online
-// state, HTTP through the browser. Quitting only raises the flag; a page cannot close itself,
-// so the web front end answers it by going back to the lesson map.
+#include "platform/web/browser_platform.h"
 
-#include <stdexcept>
-
-#include "platform/host_platform.h"
 #include "platform/log.h"
 #include "platform/web/browser.h"
 
@@ -15,21 +10,11 @@ namespace {
 constexpr size_t kMaxBody = 1 << 20;
 }  // namespace
 
-HostPlatform::HostPlatform(Log& l) : log(l) {}
-
-// A browser opens links in tabs of its own: there are no launcher processes to reap.
-HostPlatform::~HostPlatform() = default;
-void HostPlatform::ReapLaunchers() {}
-
-void HostPlatform::LaunchLink(const std::string& url) {
+void BrowserPlatform::LaunchLink(const std::string& url) {
     if (!browser::OpenInNewTab(url)) log.Error("The browser did not open a tab for " + Printable(url));
 }
 
-Reachability HostPlatform::QueryReachability() {
-    return reachabilityQuery ? reachabilityQuery() : ReadSystemReachability();
-}
-
-Reachability ReadSystemReachability() {
+Reachability BrowserPlatform::QueryReachability() {
     switch (browser::OnlineState()) {
         case browser::Online::No: return Reachability::NotReachable;
         case browser::Online::Cellular: return Reachability::ViaCarrierDataNetwork;
@@ -38,13 +23,8 @@ Reachability ReadSystemReachability() {
     return Reachability::ViaLocalAreaNetwork;
 }
 
-HttpResponse HostPlatform::HttpGet(const std::string& url) {
-    // The same addresses as the desktop build: absolute http or https, nothing the browser would
-    // quietly rewrite (spaces, control characters).
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
-        throw std::invalid_argument("not an http or https address: " + Printable(url));
-    for (unsigned char c : url)
-        if (c < 0x21 || c == 0x7F) throw std::invalid_argument("invalid character in address");
+HttpResponse BrowserPlatform::HttpGet(const std::string& url) {
+    CheckHttpAddress(url);
     HttpResponse r;
     if (auto answer = browser::HttpGet(url, kMaxBody)) {
         r.ok = true;

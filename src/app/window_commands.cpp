@@ -1,49 +1,18 @@
-#include "platform/sdl/front_end.h"
+#include "app/window_commands.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/app_host.h"
 #include "host/automation.h"
-#include "host/run.h"
 #include "platform/sdl/input.h"
-#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/renderer.h"
-#include "platform/sdl/window.h"
+#include "scene/style.h"
 
 namespace fovea {
 
-void RegisterWindowFrontEnd() {
-    gWindowRunner = &RunWindowed;
-    gAutomationExtender = &AttachScreenshotCommand;
-}
-
-int RunWindowed(const Options& options) {
-    int code = 1;
-    {
-        Log log;
-        std::unique_ptr<Audio> audio = sdl::MixerAudio::Open(log);
-        AppHost host(options, log, std::move(audio));
-        host.Start();
-        auto app = sdl::WindowApp::Create(host, log);
-        if (!app) return 1;
-        // Measurements (tools/measure_startup.sh): "first-frame" or "content" ends the run there.
-        if (const char* m = std::getenv("FOVEA_EXIT_AFTER")) {
-            app->quitAfterFirstFrame = std::string(m) == "first-frame";
-            app->quitAfterContent = std::string(m) == "content";
-        }
-        while (app->Frame()) SDL_WaitEventTimeout(nullptr, app->WaitMilliseconds());
-        code = app->ExitCode();
-    }  // the window, the app and its sound go before SDL itself
-    SDL_Quit();
-    return code;
-}
-
-void AttachScreenshotCommand(AppHost& host, AutomationDriver& driver) {
+void AddWindowCommands(AppHost& host, AutomationDriver& driver) {
     // One canvas for the driver's life: its caches stay warm between screenshots.
     auto canvas = std::make_shared<std::unique_ptr<sdl::OffscreenCanvas>>();
     AppHost* h = &host;
@@ -55,11 +24,12 @@ void AttachScreenshotCommand(AppHost& host, AutomationDriver& driver) {
             auto file = j.find("file");
             if (file == j.end() || !file->is_string() || file->get<std::string>().empty())
                 return fail("missing field: file");
-            if (!*canvas) *canvas = std::make_unique<sdl::OffscreenCanvas>(h->AssetsDir(), &h->GetLog());
+            if (!*canvas)
+                *canvas = std::make_unique<sdl::OffscreenCanvas>(h->AssetsDir(), &h->GetLog(), style::kBackground);
             if (!(*canvas)->Ok()) return fail("no software renderer");
             if (!(*canvas)->Render(h->GetWorld().Root())) return fail("drawing failed");
             const std::string path = file->get<std::string>();
-            if (!(*canvas)->SavePng(path)) return fail("cannot write " + path + ": " + SDL_GetError());
+            if (!(*canvas)->SavePng(path)) return fail("cannot write " + path + ": " + sdl::LastError());
             return json{{"ok", true}, {"file", path}, {"width", 1080}, {"height", 1920}}.dump();
         }
         if (cmd == "wheel") {

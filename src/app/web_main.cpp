@@ -1,19 +1,22 @@
-// The web build's entry point: the app in the page's canvas, one turn of the window front end
-// per browser animation frame, and the automation protocol offered to the page's scripts.
+// The web build's entry point: the app in the page's canvas, one turn of the window per browser
+// animation frame, and the automation protocol offered to the page's scripts.
 
 #include <emscripten.h>
 
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/app_host.h"
 #include "host/automation.h"
+#include "host/keys.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
 #include "platform/web/browser.h"
-#include "shell/network_check.h"
+#include "platform/web/browser_platform.h"
+#include "scene/style.h"
 
 namespace fovea {
 namespace {
@@ -41,6 +44,18 @@ void AnswerQuit(WebApp& app) {
 
 void Tick() {
     WebApp& app = *gApp;
+    // The content is read on the turn after the first frame: the browser shows a frame only
+    // once its callback has returned.
+    if (!app.host->ContentLoaded()) {
+        if (auto error = app.host->LoadContentWhenShown()) {
+            std::cerr << *error << '\n';
+            emscripten_cancel_main_loop();
+            EM_ASM({
+                if (typeof Module.onAbort === 'function') Module.onAbort('the question content could not be read');
+            });
+            return;
+        }
+    }
     bool running = app.window->Frame();
     if (!app.announced) {
         app.announced = true;
@@ -51,11 +66,8 @@ void Tick() {
         AnswerQuit(app);
         return;
     }
-    // The content could not be read (its message is in the log) or the page is going away.
+    // The page is going away.
     emscripten_cancel_main_loop();
-    EM_ASM({
-        if (typeof Module.onAbort === 'function') Module.onAbort('the question content could not be read');
-    });
 }
 
 // The page's view of an object: its rectangle in CSS pixels of the page, where a tap lands.
@@ -70,28 +82,6 @@ nlohmann::json ScreenRect(const nlohmann::json& rect) {
             {"y", box.top + out.y * cssPerPixel},
             {"w", out.w * cssPerPixel},
             {"h", out.h * cssPerPixel}};
-}
-
-// The page's own commands, beside the protocol's: {"cmd":"gethtml","url":U} runs the
-// connectivity check's page fetch (reply: "html" as text, its "length" and "nul" count), and
-// {"cmd":"checkconnection"} runs the check itself (reply: "reachability", the check's text).
-std::string PageCommand(const std::string& cmd, const void* raw) {
-    using nlohmann::json;
-    const json& j = *static_cast<const json*>(raw);
-    NetworkCheck* check = NetworkCheck::NC;
-    if (cmd != "gethtml" && cmd != "checkconnection") return {};
-    if (!check) return json{{"ok", false}, {"error", "no connectivity check in the scene"}}.dump();
-    if (cmd == "checkconnection") {
-        check->CheckInternetConnection();
-        return json{{"ok", true}, {"reachability", check->m_ReachabilityText}}.dump();
-    }
-    auto url = j.find("url");
-    if (url == j.end() || !url->is_string()) return json{{"ok", false}, {"error", "missing field: url"}}.dump();
-    std::string html = check->GetHtmlFromUrl(url->get<std::string>());  // an unusable address throws
-    size_t nul = 0;
-    for (char c : html) nul += c == '\0';
-    return json{{"ok", true}, {"html", html}, {"length", html.size()}, {"nul", nul}}.dump(
-        -1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -120,9 +110,17 @@ int main() {
     WebApp& app = *gApp;
     Options options;
     options.assetsDir = "/assets";  // where the data file puts them
-    app.host = std::make_unique<AppHost>(options, app.log, sdl::MixerAudio::Open(app.log));
+    app.host = std::make_unique<AppHost>(options, app.log, std::make_unique<BrowserPlatform>(app.log),
+                                         sdl::MixerAudio::Open(app.log));
     app.host->Start();
-    app.window = sdl::WindowApp::Create(*app.host, app.log);
+    sdl::WindowSetup setup;
+    setup.assetsDir = app.host->AssetsDir();
+    setup.background = style::kBackground;
+    setup.iconPath = "UI/AppIcon";
+    setup.firstFramePresented = [] { gApp->host->FirstFramePresented(); };
+    setup.keyPressed = [](Key key) { PressKey(gApp->host->GetWorld(), key); };
+    setup.quitAsked = [] { return gApp->host->QuitRequested(); };
+    app.window = sdl::WindowApp::Create(app.host->GetWorld(), app.log, std::move(setup));
     if (!app.window) {
         EM_ASM({
             if (typeof Module.onAbort === 'function') Module.onAbort('this browser cannot draw the app (no WebGL or canvas)');
@@ -130,7 +128,6 @@ int main() {
         return 1;
     }
     app.driver = std::make_unique<AutomationDriver>(*app.host);
-    app.driver->extension = PageCommand;
     emscripten_set_main_loop(Tick, 0, false);
     return 0;
 }

@@ -45,12 +45,22 @@ inline nlohmann::json FixtureQuestion(const KeySlot& slot, Category c, int level
     return q;
 }
 
-// Writes the folder once per process; returns an error message or nothing.
-inline std::optional<std::string> LoadFixtureBank() {
-    static std::optional<std::string> result = [] () -> std::optional<std::string> {
+// A bank read once per test process, with the reason when it could not be.
+struct LoadedBank {
+    ContentBank bank;
+    std::optional<std::string> error;
+};
+
+// The generated content: written to a temporary folder, read, and the folder removed.
+inline const LoadedBank& FixtureBank() {
+    static const LoadedBank loaded = [] {
+        LoadedBank out;
         char pattern[] = "/tmp/fovea-play-content-XXXXXX";
         const char* made = mkdtemp(pattern);
-        if (!made) return std::string("cannot make a folder for the fixture content");
+        if (!made) {
+            out.error = std::string("cannot make a folder for the fixture content");
+            return out;
+        }
         const std::string dir = made;
         for (const auto& row : CategoryTable()) {
             nlohmann::json doc;
@@ -66,11 +76,21 @@ inline std::optional<std::string> LoadFixtureBank() {
             doc["levels"] = levels;
             std::ofstream(dir + "/" + ContentBank::FileName(row.category)) << doc.dump(2);
         }
-        auto error = LoadBankFolder(dir);
+        out.error = out.bank.Load(dir);
         std::filesystem::remove_all(dir);
-        return error;
+        return out;
     }();
-    return result;
+    return loaded;
+}
+
+// The build's real content (its assets folder's "content").
+inline const LoadedBank& RealBank() {
+    static const LoadedBank loaded = [] {
+        LoadedBank out;
+        out.error = out.bank.Load(std::string(FOVEA_DEFAULT_ASSETS) + "/content");
+        return out;
+    }();
+    return loaded;
 }
 
 // "<stem> <level>.<position>" of a fixture question.

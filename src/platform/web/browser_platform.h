@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "platform/host_platform.h"
+
+namespace fovea {
+
+// The web build: links in a new tab, reachability from the browser's online state, HTTP
+// through the browser. Quitting only raises the flag; a page cannot close itself, so the web
+// entry point answers it by going back to the lesson map.
+class BrowserPlatform : public HostPlatform {
+public:
+    explicit BrowserPlatform(Log& log) : HostPlatform(log) {}
+    Reachability QueryReachability() override;
+    HttpResponse HttpGet(const std::string& url) override;
+
+private:
+    // A browser opens links in tabs of its own: there are no launcher processes to reap.
+    void LaunchLink(const std::string& url) override;
+};
+
+}  // namespace fovea

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/desktop/desktop_platform.h"
+#include "platform/host_platform.h"
+
+namespace fovea::testing {
+
+// The platform of tests: links only recorded, reachability as the test says (LAN unless set),
+// and pages fetched by the desktop's own HTTP client, from servers the test runs on loopback.
+class FakePlatform : public HostPlatform {
+public:
+    explicit FakePlatform(Log& log) : HostPlatform(log) { launchBrowser = false; }
+    Reachability QueryReachability() override {
+        return reachabilityQuery ? reachabilityQuery() : Reachability::ViaLocalAreaNetwork;
+    }
+    HttpResponse HttpGet(const std::string& url) override { return DesktopPlatform::CurlGet(url); }
+
+    std::function<Reachability()> reachabilityQuery;
+    std::vector<std::string> launched;  // links that reached LaunchLink (launchBrowser on)
+
+private:
+    void LaunchLink(const std::string& url) override { launched.push_back(url); }
+};
+
+}  // namespace fovea::testing
