@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
-#include "platform/keys.h"
+#include "platform/key.h"
 #include "platform/services.h"
 
 namespace fovea {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/key.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/renderer.h"
 
