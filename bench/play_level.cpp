@@ -4,8 +4,8 @@
 
 #include "support.h"
 
-#include "../tests/support/fixture_content.h"
-#include "../tests/play/quiz_player.h"
+#include "support/fixture_content.h"
+#include "host/quiz_player.h"
 #include "content/bank.h"
 #include "platform/world.h"
 #include "play/question_displayer.h"
@@ -33,7 +33,7 @@ void BM_PlayNormalLevel(benchmark::State& state) {
     BuildScene(world, content.bank);
     world.Activate();
     for (int i = 0; i < 240; ++i) world.Frame(1.0f / 60);  // past the splash screen
-    testing::QuizPlayer player(world);
+    QuizPlayer player(world);
     const auto category = static_cast<Category>(state.range(0));
 
     int64_t questions = 0;

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "content/bank.h"
+#include "platform/temp_dir.h"
 #include "content/question_pool.h"
-#include "../tests/support/fixture_content.h"
+#include "support/fixture_content.h"
 #include "platform/world.h"
 #include "state/categories.h"
 #include "state/game_manager.h"
@@ -20,21 +21,14 @@ namespace {
 using namespace fovea;
 
 // On the disk the benchmark runs from (not a tmpfs, where a sync costs nothing).
-std::string TempDir() {
-    std::string pattern = std::filesystem::current_path().string() + "/fovea-bench-XXXXXX";
-    std::string dir = mkdtemp(pattern.data());
-    return dir;
+fovea::TempDir& Scratch() {
+    static fovea::TempDir scratch("fovea-bench", std::filesystem::current_path().string());
+    return scratch;
 }
 
 // One acknowledged write: committed and synced to disk before the call returns.
-struct ScratchDir {
-    std::string path = TempDir();
-    ~ScratchDir() { std::filesystem::remove_all(path); }
-};
-
 void BM_DurablePrefsWrite(benchmark::State& state) {
-    static ScratchDir scratch;
-    static const std::string& dir = scratch.path;
+    static const std::string& dir = Scratch().Path();
     static Log log;
     log.echoToStderr = false;
     static std::unique_ptr<Prefs> prefs = OpenPrefs(dir + "/prefs.sqlite3", log);

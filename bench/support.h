@@ -11,7 +11,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/services.h"
-#include "../tests/support/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace fovea::bench {
 

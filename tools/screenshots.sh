@@ -17,15 +17,17 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-exec python3 - "$bin" "$out" <<'PY'
+exec python3 - "$bin" "$out" "$here/tests/support" <<'PY'
 import json, os, sqlite3, subprocess, sys, tempfile
 
 BIN, OUT = sys.argv[1], sys.argv[2]
+sys.path.insert(0, sys.argv[3])
+from fovea_answers import Answers
 TMP = tempfile.mkdtemp(prefix="fovea-shots-")
 written, skipped = [], []
 
 # The question content, to know the right answers of what is on screen.
-BANK = [json.loads(l) for l in subprocess.run([BIN, "--dump-bank"], capture_output=True, text=True).stdout.splitlines() if l.strip()]
+ANSWERS = Answers(subprocess.run([BIN, "--dump-bank"], capture_output=True, text=True).stdout.splitlines())
 
 
 class Stop(Exception):
@@ -160,35 +162,24 @@ def texts_of(app, names):
     return out
 
 
-def record_for(kind, shown):
-    vals = set(v for v in shown.values() if v)
-    for r in BANK:
-        if kind in ("mc", "photo") and r["record"].startswith("MultipleChoice"):
-            if {r["correctAns"], r["falseAns1"], r["falseAns2"]} == vals:
-                return r
-        if kind == "ftg" and r["record"] == "FillTheGapQuestion":
-            if set(r[f"ans{i}"] for i in range(1, 7)) == vals:
-                return r
-        if kind == "pairs" and r["record"] == "PairsQuestion":
-            if set(r[f"pair{i}"] for i in range(1, 2 * r["pairNumber"] + 1)) == vals:
-                return r
-    raise Stop(f"no record matches the {kind} question on screen")
-
-
 def choose(app, kind, right):
     """Makes a choice (right or wrong) without checking it."""
     if kind in ("mc", "photo"):
         prefix = "mcAnswer" if kind == "mc" else "mcpAnswer"
         shown = texts_of(app, [f"{prefix}{i}" for i in (1, 2, 3)])
-        r = record_for(kind, shown)
+        correct = ANSWERS.choice(list(shown.values()))
+        if correct is None:
+            raise Stop(f"no record matches the {kind} question on screen")
         for name, t in shown.items():
-            if (t == r["correctAns"]) == right:
+            if (t == correct) == right:
                 return app.tap_visible(name)
         raise Stop("no answer to choose")
     if kind == "ftg":
         shown = texts_of(app, [f"ftgAnswer{i}" for i in range(1, 7)])
-        r = record_for(kind, shown)
-        order = [r[f"ans{i}"] for i in range(1, 7)]
+        order = ANSWERS.labels(list(shown.values()))
+        if order is None:
+            raise Stop("no record matches the ftg question on screen")
+        order = list(order)
         if not right:
             order[0], order[1] = order[1], order[0]
         used = set()
@@ -202,16 +193,18 @@ def choose(app, kind, right):
 
 
 def solve_pairs(app, r=None, stop_after=None):
-    """Matches the pairs of the question on screen; returns its record."""
+    """Matches the pairs of the question on screen; returns them."""
     if r is None:
-        r = record_for("pairs", texts_of(app, [f"pair{i}" for i in range(1, 11)]))
+        r = ANSWERS.pairs(texts_of(app, [f"pair{i}" for i in range(1, 11)]).values())
+        if r is None:
+            raise Stop("no record matches the pairs question on screen")
     done = 0
-    for k in range(1, r["pairNumber"] + 1):
+    for first, second in r:
         if stop_after is not None and done >= stop_after:
             break
         shown = texts_of(app, [f"pair{i}" for i in range(1, 11)])
-        a = next((n for n, t in shown.items() if t == r[f"pair{2 * k - 1}"]), None)
-        b = next((n for n, t in shown.items() if t == r[f"pair{2 * k}"] and n != a), None)
+        a = next((n for n, t in shown.items() if t == first), None)
+        b = next((n for n, t in shown.items() if t == second and n != a), None)
         if a and b:
             app.tap_visible(a)
             app.tap_visible(b)

@@ -26,7 +26,9 @@
 #include "content/question_pool.h"
 #include "host/app_host.h"
 #include "host/keys.h"
+#include "host/quiz_player.h"
 #include "platform/controls.h"
+#include "platform/temp_dir.h"
 #include "play/level_progress.h"
 #include "play/question_displayer.h"
 #include "state/categories.h"
@@ -64,57 +66,6 @@ const std::set<std::string>& BankKeys() {
         return k;
     }();
     return keys;
-}
-
-// One step of a user who knows the answer: it carries runs to their end, so that level and
-// category completion are exercised as often as the random taps around them.
-void PlayWell(World& world) {
-    auto* qd = QuestionDisplayer::QD;
-    if (!qd || !qd->questionToDisplay) return;
-    auto tap = [&](Object* o) {
-        if (o && o->IsVisible()) world.Tap(*o);
-    };
-    const QuestionRecord& q = *qd->questionToDisplay;
-    if (auto* mc = std::get_if<MultipleChoiceQuestion>(&q); mc && Visible(qd->questionsCanvas)) {
-        for (Object* a : {qd->mcAnswer1, qd->mcAnswer2, qd->mcAnswer3})
-            if (a && TextValue(*a) == mc->correctAns && a != qd->selectedAnswer) tap(a);
-        tap(TopmostTappable(world, "CheckButton"));
-    } else if (auto* photo = std::get_if<MultipleChoicePhotoQuestion>(&q); photo && Visible(qd->multipleChoicePhotoCanvas)) {
-        for (Object* a : {qd->mcpAnswer1, qd->mcpAnswer2, qd->mcpAnswer3})
-            if (a && TextValue(*a) == photo->correctAns && a != qd->selectedAnswer) tap(a);
-        tap(TopmostTappable(world, "CheckButton"));
-    } else if (auto* ftg = std::get_if<FillTheGapQuestion>(&q); ftg && Visible(qd->FillTheGapCanvas)) {
-        Object* gaps[] = {qd->ftgGap1, qd->ftgGap2, qd->ftgGap3, qd->ftgGap4, qd->ftgGap5, qd->ftgGap6};
-        Object* labels[] = {qd->ftgAnswer1, qd->ftgAnswer2, qd->ftgAnswer3, qd->ftgAnswer4, qd->ftgAnswer5, qd->ftgAnswer6};
-        for (int g = 0; g < 6; ++g) {
-            if (!gaps[g] || !TextValue(*gaps[g]).empty()) continue;
-            for (Object* l : labels)
-                if (l && TextValue(*l) == ftg->Ans(g + 1)) {
-                    if (qd->selectedAnswer != l) tap(l);
-                    tap(gaps[g]);
-                    return;
-                }
-        }
-        tap(TopmostTappable(world, "CheckButton"));
-    } else if (auto* pairs = std::get_if<PairsQuestion>(&q); pairs && Visible(qd->pairsCanvas)) {
-        Object* items[] = {qd->pair1, qd->pair2, qd->pair3, qd->pair4, qd->pair5,
-                           qd->pair6, qd->pair7, qd->pair8, qd->pair9, qd->pair10};
-        for (int k = 1; k <= pairs->pairNumber; ++k) {
-            Object *a = nullptr, *b = nullptr;
-            for (Object* o : items) {
-                if (!o || !o->IsVisible()) continue;
-                if (!a && TextValue(*o) == *pairs->Item(2 * k - 1)) a = o;
-                else if (!b && TextValue(*o) == *pairs->Item(2 * k)) b = o;
-            }
-            if (a && b) {
-                if (qd->selectedAnswer && qd->selectedAnswer != a) tap(qd->selectedAnswer);
-                if (qd->selectedAnswer != a) tap(a);
-                tap(b);
-                return;
-            }
-        }
-    }
-    tap(TopmostTappable(world, "ContinueButton"));
 }
 
 }  // namespace
@@ -185,11 +136,15 @@ int RunMonkey(const Options& given, long events, const PlatformMaker& makePlatfo
     options.headless = true;
     const uint64_t seed = options.seed.value_or(1);
     options.seed = seed;
-    std::string tempDir;
+    std::optional<TempDir> tempDir;
     if (options.prefsPath.empty() && !options.memoryPrefs) {
-        char pattern[] = "/tmp/fovea-monkey-XXXXXX";
-        tempDir = mkdtemp(pattern);
-        options.prefsPath = tempDir + "/prefs.sqlite3";
+        try {
+            tempDir.emplace("fovea-monkey");
+        } catch (const std::runtime_error& e) {
+            std::cerr << "monkey: " << e.what() << '\n';
+            return 1;
+        }
+        options.prefsPath = *tempDir / "prefs.sqlite3";
     }
     Log log;
     log.echoToStderr = false;
@@ -197,7 +152,6 @@ int RunMonkey(const Options& given, long events, const PlatformMaker& makePlatfo
     host.Start();
     if (auto error = host.LoadContent()) {
         std::cerr << "monkey: the content did not load: " << *error << '\n';
-        if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
         return 1;
     }
     // The monkey's own choices come from a generator of its own, seeded alike, so the app's
@@ -223,7 +177,9 @@ int RunMonkey(const Options& given, long events, const PlatformMaker& makePlatfo
         World& world = host.GetWorld();
         int kind = dice.Range(0, 100);
         if (kind < 12) {
-            PlayWell(world);
+            // A user who knows the answer carries runs to their end, so that level and category
+            // completion are exercised as often as the random taps around them.
+            QuizPlayer(world).PlayWell();
         } else if (kind < 45) {
             // Mostly what a user can actually tap right now...
             std::vector<Object*> all, tappable;
@@ -290,7 +246,6 @@ int RunMonkey(const Options& given, long events, const PlatformMaker& makePlatfo
                 if (line.text == text) ++n;
         }
     }
-    if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
     if (failures == 0) {
         std::cout << "monkey: " << events << " events with --seed " << seed << ": ok (";
         for (auto& [text, n] : tally) std::cout << '"' << text << "\" " << n << ", ";

@@ -8,6 +8,7 @@
 #include "content/bank.h"
 #include "content/key_table.h"
 #include "content/question_pool.h"
+#include "platform/temp_dir.h"
 #include "state/categories.h"
 #include "state/game_manager.h"
 #include "support/fixture_content.h"
@@ -110,8 +111,8 @@ TEST(BankLoad, InvalidContentNamesFileKeyAndField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        char pattern[] = "/tmp/fovea-content-XXXXXX";
-        std::string dir = mkdtemp(pattern);
+        TempDir temp("fovea-content");
+        const std::string& dir = temp.Path();
         fs::copy(source, dir, fs::copy_options::recursive);
         json doc = json::parse(std::ifstream(dir + "/Basics.json"));
         c.damage(doc);
@@ -122,18 +123,16 @@ TEST(BankLoad, InvalidContentNamesFileKeyAndField) {
         EXPECT_NE(error->find("Basics.json"), std::string::npos) << *error;
         EXPECT_NE(error->find(c.expect), std::string::npos) << *error;
         EXPECT_FALSE(bank.IsLoaded());
-        fs::remove_all(dir);
     }
     // Bytes that are not UTF-8 are refused, not passed on.
-    char pattern[] = "/tmp/fovea-content-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    TempDir temp("fovea-content");
+    const std::string& dir = temp.Path();
     fs::copy(source, dir, fs::copy_options::recursive);
     std::ofstream(dir + "/Lens.json") << "{\"category\":\"Lens\",\"stem\":\"L\xff\xfe\"}";
     ContentBank bank;
     auto error = bank.Load(dir);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("Lens.json"), std::string::npos);
-    fs::remove_all(dir);
 }
 
 }  // namespace

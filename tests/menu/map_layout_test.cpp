@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/app_fixture.h"
+#include "support/app_fixture.h"
 #include "state/categories.h"
 
 namespace fovea {

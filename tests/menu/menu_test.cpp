@@ -6,7 +6,7 @@
 #include "menu/launchers.h"
 #include "menu/lesson_button.h"
 #include "menu/mark_favorite_button.h"
-#include "menu/app_fixture.h"
+#include "support/app_fixture.h"
 #include "state/categories.h"
 #include "state/player_pref_manager.h"
 

@@ -10,6 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/temp_dir.h"
 
 namespace fovea {
 namespace {
@@ -17,19 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PrefsFile : ::testing::Test {
-    PrefsFile() {
-        char pattern[] = "/tmp/fovea-prefs-XXXXXX";
-        dir = mkdtemp(pattern);
-        path = dir + "/prefs.sqlite3";
-        log.echoToStderr = false;
-    }
-    ~PrefsFile() override { fs::remove_all(dir); }
+    PrefsFile() : dir(temp.Path()), path(temp / "prefs.sqlite3") { log.echoToStderr = false; }
     std::vector<std::string> Aside() const {
         std::vector<std::string> out;
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
         return out;
     }
+    TempDir temp{"fovea-prefs"};
     std::string dir, path;
     Log log;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/singleton.h"
+#include "platform/temp_dir.h"
 #include "support/world_fixture.h"
 
 namespace fovea {
@@ -149,8 +150,8 @@ TEST_F(TreeTest, ScaleIsAboutTheCentreAndPositionsRoundTrip) {
 TEST(ResourcesTest, HandlesAreStableAndUnsafePathsRefused) {
     Log log;
     log.echoToStderr = false;
-    char pattern[] = "/tmp/fovea-res-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    TempDir temp("fovea-res");
+    const std::string& dir = temp.Path();
     std::filesystem::create_directories(dir + "/UI");
     std::ofstream(dir + "/UI/Star.png") << "png";
     std::ofstream(dir + "/UI/Only.svg") << "svg";
@@ -167,7 +168,6 @@ TEST(ResourcesTest, HandlesAreStableAndUnsafePathsRefused) {
         EXPECT_EQ(r.LoadSound(bad), nullptr) << bad;
         EXPECT_EQ(log.Lines().size(), 2u) << bad;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

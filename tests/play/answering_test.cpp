@@ -2,7 +2,7 @@
 #include <map>
 #include <set>
 
-#include "play_fixture.h"
+#include "support/app_fixture.h"
 
 namespace fovea::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "content/key_table.h"
-#include "play_fixture.h"
+#include "support/app_fixture.h"
 #include "state/categories.h"
 
 namespace fovea::testing {

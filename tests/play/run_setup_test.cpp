@@ -1,7 +1,7 @@
 // Which builders fill the pool, and what a run does when it has nothing to draw.
 #include <algorithm>
 
-#include "play_fixture.h"
+#include "support/app_fixture.h"
 #include "state/categories.h"
 
 namespace fovea::testing {

@@ -1,5 +1,5 @@
 // The quiz screens as laid out for a phone, and the sound effects' single source.
-#include "play_fixture.h"
+#include "support/app_fixture.h"
 #include "scene/gap_positions.h"
 
 namespace fovea::testing {

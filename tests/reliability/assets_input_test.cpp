@@ -10,7 +10,7 @@
 #include "content/question_pool.h"
 #include "host/app_host.h"
 #include "play/question_displayer.h"
-#include "play/quiz_player.h"
+#include "host/quiz_player.h"
 #include "reliability/support.h"
 #include "state/game_manager.h"
 #include "support/fake_platform.h"
@@ -38,7 +38,7 @@ void PlayLevel(World& world, Category c) {
     gm->testMode = TestMode::Disabled;
     QuestionDisplayer::QD->lessonsCanvas->Hide();
     QuestionDisplayer::QD->InitializeQuestionDisplayer();
-    testing::QuizPlayer player(world);
+    QuizPlayer player(world);
     ASSERT_TRUE(player.PlayToLevelComplete());
     ASSERT_TRUE(player.ContinueFromLevelComplete());
 }
@@ -57,7 +57,7 @@ TEST(MissingAssets, TheAppPlaysOnWithoutSoundsAndPictures) {
     options.memoryPrefs = true;
     options.headless = true;
     options.seed = 5;
-    options.assetsDir = dir.path;
+    options.assetsDir = dir.Path();
     SilentAudio* audio = nullptr;
     {
         auto sound = std::make_unique<SilentAudio>();

@@ -139,11 +139,11 @@ TEST(DamagedContent, EveryShapeOfDamageIsRefusedWithItsPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        reliability::fs::copy(kContent, dir.path, reliability::fs::copy_options::recursive);
+        reliability::fs::copy(kContent, dir.Path(), reliability::fs::copy_options::recursive);
         c.damage(dir / c.file);
         if (::testing::Test::HasFatalFailure()) return;
         ContentBank bank;
-        auto error = bank.Load(dir.path);
+        auto error = bank.Load(dir.Path());
         ASSERT_TRUE(error.has_value());
         EXPECT_NE(error->find(c.file), std::string::npos) << *error;
         EXPECT_NE(error->find(c.expect), std::string::npos) << *error;
@@ -154,12 +154,12 @@ TEST(DamagedContent, EveryShapeOfDamageIsRefusedWithItsPlace) {
 
 TEST(DamagedContent, AnUnreadableFileIsNamed) {
     TempDir dir;
-    reliability::fs::copy(kContent, dir.path, reliability::fs::copy_options::recursive);
-    reliability::fs::permissions(dir.path, reliability::fs::perms::all);
+    reliability::fs::copy(kContent, dir.Path(), reliability::fs::copy_options::recursive);
+    reliability::fs::permissions(dir.Path(), reliability::fs::perms::all);
     chmod((dir / "Glaucoma.json").c_str(), 0);
     auto message = reliability::AsUnprivileged([&] {
         ContentBank bank;
-        auto error = bank.Load(dir.path);
+        auto error = bank.Load(dir.Path());
         return error ? *error : std::string("loaded");
     });
     if (!message) GTEST_SKIP() << "cannot drop privileges here";
@@ -173,10 +173,10 @@ TEST(DamagedContent, AFailedLoadLeavesTheGoodBankAsItWas) {
     ASSERT_FALSE(bank.Load(kContent).has_value());
     const std::string before = bank.At(Category::Basics, 1, 1).correctAns;
     TempDir dir;
-    reliability::fs::copy(kContent, dir.path, reliability::fs::copy_options::recursive);
+    reliability::fs::copy(kContent, dir.Path(), reliability::fs::copy_options::recursive);
     EditJson(dir / "Basics.json", [](json& d) { d["levels"][0][0]["correctAns"] = "changed"; });
     EditJson(dir / "Trauma.json", [](json& d) { d["levels"][4].erase(0); });
-    ASSERT_TRUE(bank.Load(dir.path).has_value());
+    ASSERT_TRUE(bank.Load(dir.Path()).has_value());
     EXPECT_FALSE(bank.IsLoaded()) << "not usable until a good load";
     EXPECT_EQ(bank.At(Category::Basics, 1, 1).correctAns, before) << "nothing of the damaged files was taken";
 }

@@ -6,20 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "shell/network_check.h"
+#include "support/loopback_server.h"
 #include "support/world_fixture.h"
 
 namespace fovea {
@@ -78,74 +72,7 @@ TEST_F(LinkTest, OnlyWebAndStoreAddressesOpen) {
     }
 }
 
-// A loopback HTTP server that answers each connection from a script keyed by request path: a
-// list of pieces, each sent after its pause. Unknown paths get nothing. It stops by itself after
-// a few seconds, so no case can hang.
-class ScriptedServer {
-public:
-    struct Piece {
-        std::string bytes;
-        std::chrono::milliseconds pause{0};
-    };
-    using Script = std::vector<Piece>;
-
-    explicit ScriptedServer(std::map<std::string, Script> answers) : scripts(std::move(answers)) {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(listener, 8) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        socklen_t len = sizeof addr;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-        worker = std::thread([this] { Serve(); });
-    }
-    ~ScriptedServer() {
-        stop = true;
-        worker.join();
-        close(listener);
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-    int connections = 0;
-
-private:
-    void Serve() {
-        const auto end = std::chrono::steady_clock::now() + 8s;
-        while (!stop && std::chrono::steady_clock::now() < end) {
-            pollfd p{listener, POLLIN, 0};
-            if (poll(&p, 1, 50) != 1) continue;
-            int conn = accept(listener, nullptr, nullptr);
-            if (conn < 0) continue;
-            ++connections;
-            std::string request;
-            char buf[2048];
-            pollfd q{conn, POLLIN, 0};
-            while (request.find("\r\n\r\n") == std::string::npos && poll(&q, 1, 2000) == 1) {
-                ssize_t n = recv(conn, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                request.append(buf, static_cast<size_t>(n));
-            }
-            // "GET /path HTTP/1.1"
-            auto a = request.find(' '), b = request.find(' ', a + 1);
-            std::string path = a == std::string::npos || b == std::string::npos ? "" : request.substr(a + 1, b - a - 1);
-            auto it = scripts.find(path);
-            if (it != scripts.end()) {
-                for (const auto& piece : it->second) {
-                    std::this_thread::sleep_for(piece.pause);
-                    if (send(conn, piece.bytes.data(), piece.bytes.size(), MSG_NOSIGNAL) < 0) break;
-                }
-            }
-            close(conn);
-        }
-    }
-    std::map<std::string, Script> scripts;
-    int listener = -1;
-    int port = 0;
-    bool stop = false;
-    std::thread worker;
-};
+using testing::LoopbackServer;
 
 std::string Head(int status, const std::string& extra = "") {
     return "HTTP/1.1 " + std::to_string(status) + " X\r\nConnection: close\r\n" + extra;
@@ -163,7 +90,7 @@ TEST_F(HeadFetch, EveryKindOfAnswerGivesTheHeadOrNothing) {
     std::string chunked = Head(200, "Transfer-Encoding: chunked\r\n\r\n") + "5\r\n<html\r\n3\r\n>ok\r\n0\r\n\r\n";
     struct Case {
         const char* what;
-        ScriptedServer::Script script;
+        LoopbackServer::Script script;
         std::string expect;
     };
     const std::vector<Case> cases = {
@@ -191,7 +118,7 @@ TEST_F(HeadFetch, EveryKindOfAnswerGivesTheHeadOrNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedServer server({{"/head", c.script}});
+        LoopbackServer server({{"/head", c.script}});
         NetworkCheck check;
         const auto start = std::chrono::steady_clock::now();
         const std::string got = check.GetHtmlFromUrl(server.Url("/head"));
@@ -201,7 +128,7 @@ TEST_F(HeadFetch, EveryKindOfAnswerGivesTheHeadOrNothing) {
 }
 
 TEST_F(HeadFetch, RedirectsAreFollowedOnlyToWebAddressesAndNotForever) {
-    ScriptedServer server({
+    LoopbackServer server({
         {"/moved", {{Head(302, "Location: /page\r\nContent-Length: 0\r\n\r\n")}}},
         {"/page", {{Answer(200, "<html>arrived")}}},
         {"/loop", {{Head(301, "Location: /loop\r\nContent-Length: 0\r\n\r\n")}}},
@@ -213,7 +140,7 @@ TEST_F(HeadFetch, RedirectsAreFollowedOnlyToWebAddressesAndNotForever) {
     EXPECT_EQ(check.GetHtmlFromUrl(server.Url("/loop")), "") << "a loop ends";
     EXPECT_EQ(check.GetHtmlFromUrl(server.Url("/to-file")), "") << "no local file through a redirect";
     EXPECT_EQ(check.GetHtmlFromUrl(server.Url("/to-gopher")), "");
-    EXPECT_LE(server.connections, 2 + 6 + 1 + 1) << "the loop gives up after a few hops";
+    EXPECT_LE(server.Connections(), 2 + 6 + 1 + 1) << "the loop gives up after a few hops";
 }
 
 TEST_F(HeadFetch, AddressesWithControlCharactersMakeNoRequest) {

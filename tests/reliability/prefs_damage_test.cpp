@@ -109,7 +109,7 @@ TEST(DamagedPrefs, ShapesOfFileThatAreNotAStore) {
         prefs->SetInt("BasicsLVL", 2);
         EXPECT_EQ(prefs->GetInt("BasicsLVL"), 2) << "the store takes writes, on disk or in memory";
         bool aside = false;
-        for (auto& name : FilesIn(dir.path)) aside = aside || name.find(".damaged-") != std::string::npos;
+        for (auto& name : FilesIn(dir.Path())) aside = aside || name.find(".damaged-") != std::string::npos;
         EXPECT_EQ(aside, c.keptAside);
         prefs.reset();
         EXPECT_EQ(Raw(dir / "elsewhere.sqlite3"), rawBefore) << "what a link points at is never written";
@@ -136,7 +136,7 @@ TEST(DamagedPrefs, TheLogStaysIntactBesideAGoodStore) {
 struct ReadOnlyPrefs : ::testing::Test {
     void SetUp() override {
         // The unprivileged user must be able to reach the folder.
-        reliability::fs::permissions(dir.path, reliability::fs::perms::all);
+        reliability::fs::permissions(dir.Path(), reliability::fs::perms::all);
         path = dir / "prefs.sqlite3";
     }
     // Opens the store as the unprivileged user, tries to write, and reports the error lines.
@@ -162,35 +162,35 @@ TEST_F(ReadOnlyPrefs, AReadOnlyFileIsNeverWritten) {
     MakeStore(path);
     chmod(path.c_str(), 0644);  // the unprivileged user may read it, not write it
     const std::string before = Bytes(path);
-    const auto files = FilesIn(dir.path);
+    const auto files = FilesIn(dir.Path());
     auto report = OpenAndWriteAsUser();
     if (!report) GTEST_SKIP() << "cannot drop privileges here";
     EXPECT_EQ(report->substr(0, 4), "1|5|") << *report << " (one error; writes kept in memory)";
     EXPECT_NE(report->find("read-only"), std::string::npos) << *report;
     EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(FilesIn(dir.path), files);
+    EXPECT_EQ(FilesIn(dir.Path()), files);
 }
 
 TEST_F(ReadOnlyPrefs, AReadOnlyFolderIsNamedAsSuchAndItsStoreKept) {
     MakeStore(path);
     chown(path.c_str(), reliability::kNobody, reliability::kNobody);  // the file is theirs...
-    chmod(dir.path.c_str(), 0755);                                     // ...the folder is not
+    chmod(dir.Path().c_str(), 0755);                                     // ...the folder is not
     const std::string before = Bytes(path);
-    const auto files = FilesIn(dir.path);
+    const auto files = FilesIn(dir.Path());
     auto report = OpenAndWriteAsUser();
     if (!report) GTEST_SKIP() << "cannot drop privileges here";
     EXPECT_EQ(report->substr(0, 4), "1|5|") << *report;
     EXPECT_NE(report->find("folder is not writable"), std::string::npos) << *report << " (not \"damaged\")";
     EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(FilesIn(dir.path), files) << "nothing renamed, nothing created";
+    EXPECT_EQ(FilesIn(dir.Path()), files) << "nothing renamed, nothing created";
 }
 
 TEST_F(ReadOnlyPrefs, AReadOnlyFolderWithoutAStoreCreatesNothing) {
-    chmod(dir.path.c_str(), 0755);
+    chmod(dir.Path().c_str(), 0755);
     auto report = OpenAndWriteAsUser();
     if (!report) GTEST_SKIP() << "cannot drop privileges here";
     EXPECT_EQ(report->substr(0, 4), "1|5|") << *report;
-    EXPECT_TRUE(FilesIn(dir.path).empty());
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
 }
 
 // Entries of our own schema holding what the app never writes: the app starts on them, says
@@ -267,7 +267,7 @@ TEST(DamagedPrefs, TheAppSaysItOnceAndGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        reliability::fs::permissions(dir.path, reliability::fs::perms::all);
+        reliability::fs::permissions(dir.Path(), reliability::fs::perms::all);
         const std::string path = dir / "prefs.sqlite3";
         c.make(path);
         std::string original;
@@ -287,7 +287,7 @@ TEST(DamagedPrefs, TheAppSaysItOnceAndGoesOn) {
         if (!original.empty()) {
             // Whatever was there is still there, in place or aside, byte for byte.
             bool found = false;
-            for (auto& name : FilesIn(dir.path)) {
+            for (auto& name : FilesIn(dir.Path())) {
                 std::ifstream in(dir / name, std::ios::binary);
                 found = found || std::string(std::istreambuf_iterator<char>(in), {}) == original;
             }

@@ -23,32 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/temp_dir.h"
+
 namespace fovea::reliability {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/fovea-bad-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) throw std::runtime_error("cannot make a temporary folder");
-        path = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // Make everything removable again, whatever a case left read-only.
-        for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
+using fovea::TempDir;
 
 constexpr uid_t kNobody = 65534;
 

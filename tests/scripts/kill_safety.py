@@ -29,6 +29,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from fovea_answers import Answers  # noqa: E402
+
 TAGS = ["Basics", "Basics2", "Lacrimal", "Orbit", "Conjunctiva", "Cornea", "Episclera", "Lens",
         "Glaucoma", "Uveitis", "OcularTumors", "RetinalVascular", "AcquiredMacular",
         "HereditaryFundus", "RetinalDetachment", "Strabismus", "Neuro", "Medication", "Trauma"]
@@ -55,34 +58,6 @@ class Killed(Exception):
 
 class AppDied(Exception):
     pass
-
-
-# ---- what the bank says is right ----
-
-class Answers:
-    def __init__(self, dump_lines):
-        self.mc = {}
-        self.photo_by_image, self.photo_by_answers = {}, {}
-        self.ftg_by_image, self.ftg_by_labels = {}, {}
-        self.pairs = {}
-        for line in dump_lines:
-            r = json.loads(line)
-            kind = r["record"]
-            if kind == "MultipleChoiceQuestion":
-                self.mc[r["call"]] = r["correctAns"]
-            elif kind == "MultipleChoicePhotoQuestion":
-                if r["image"]:
-                    self.photo_by_image[r["image"]] = r["correctAns"]
-                self.photo_by_answers[frozenset((r["correctAns"], r["falseAns1"], r["falseAns2"]))] = r["correctAns"]
-            elif kind == "FillTheGapQuestion":
-                answers = [r["ans%d" % i] for i in range(1, 7)]
-                if r["image"]:
-                    self.ftg_by_image[r["image"]] = answers
-                # Figures still being drawn load as no image; the six labels name the question too.
-                self.ftg_by_labels[tuple(sorted(answers))] = answers
-            else:
-                items = [r["pair%d" % i] for i in range(1, 2 * r["pairNumber"] + 1)]
-                self.pairs[tuple(sorted(items))] = [(items[i], items[i + 1]) for i in range(0, len(items), 2)]
 
 
 # ---- the app under test ----
@@ -296,10 +271,9 @@ class Player:
             prefix = "mc" if screen == "questionsCanvas" else "mcp"
             texts = [find(node, "%sAnswer%d" % (prefix, i))["text"] for i in (1, 2, 3)]
             if screen == "questionsCanvas":
-                right = self.answers.mc.get(find(node, "questionCallObject")["text"])
+                right = self.answers.choice(texts, call=find(node, "questionCallObject")["text"])
             else:
-                image = find(node, "mcpImageGO")["image"]
-                right = self.answers.photo_by_image.get(image) or self.answers.photo_by_answers.get(frozenset(texts))
+                right = self.answers.choice(texts, image=find(node, "mcpImageGO")["image"])
             choices = [i for i, t in enumerate(texts) if (t != right) == wrong]
             if not choices:
                 choices = [0, 1, 2]
@@ -308,8 +282,7 @@ class Player:
         elif screen == "FillTheGapCanvas":
             labels = [find(node, "ftgAnswer%d" % i)["text"] or "" for i in range(1, 7)]
             image = find(node, "ftgImageGO")["image"]
-            wanted = self.answers.ftg_by_image.get(image) or self.answers.ftg_by_labels.get(
-                tuple(sorted(t for t in labels if t)))
+            wanted = self.answers.labels(labels, image=image)
             if wanted is None:
                 return
             wanted = list(wanted)
@@ -330,7 +303,7 @@ class Player:
                 item = find(node, "pair%d" % i)
                 if visible(item):
                     slots[i] = item["text"]
-            pairs = self.answers.pairs.get(tuple(sorted(slots.values())))
+            pairs = self.answers.pairs(slots.values())
             if pairs is None:
                 return
             free = dict(slots)

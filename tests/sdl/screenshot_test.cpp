@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "app/window_commands.h"
 #include "platform/sdl/renderer.h"
+#include "platform/temp_dir.h"
 #include "scene/style.h"
 #include "support/fake_platform.h"
 
@@ -38,10 +39,7 @@ struct ScreenshotTest : ::testing::Test {
         host->GetWorld().Activate();
         driver = std::make_unique<AutomationDriver>(*host);
         AddWindowCommands(*host, *driver);
-        char dir[] = "/tmp/fovea-shot-XXXXXX";
-        tmp = mkdtemp(dir);
     }
-    ~ScreenshotTest() override { std::system(("rm -rf " + tmp).c_str()); }
 
     // A card, a text, a scroll view whose tall child must be clipped, and a hidden object.
     static void BuildSample(Object& root) {
@@ -65,7 +63,8 @@ struct ScreenshotTest : ::testing::Test {
     Options options;
     std::unique_ptr<AppHost> host;
     std::unique_ptr<AutomationDriver> driver;
-    std::string tmp;
+    TempDir temp{"fovea-shot"};
+    const std::string& tmp = temp.Path();
 };
 
 TEST_F(ScreenshotTest, WritesTheFrameThatTheSoftwareRendererDraws) {

@@ -1,20 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <stdexcept>
 #include <string>
-#include <thread>
 
-#include "menu/app_fixture.h"
+#include "support/app_fixture.h"
 #include "shell/network_check.h"
 #include "shell/settings.h"
 #include "shell/zoom_image.h"
 #include "state/categories.h"
+#include "support/loopback_server.h"
 
 namespace fovea {
 namespace {
@@ -180,60 +174,13 @@ TEST_F(ShellTest, TheNoConnectionNoticeStaysUntilItsButton) {
     EXPECT_FALSE(Visible("adFailedToLoadCanvas"));
 }
 
-// One HTTP exchange on 127.0.0.1, on a port of the system's choosing. The server gives up after
-// a few seconds, so a test that goes wrong cannot hang.
-class OneShotServer {
-public:
-    explicit OneShotServer(std::string response) : reply(std::move(response)) {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(listener, 1) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        socklen_t len = sizeof addr;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-        worker = std::thread([this] { Serve(); });
-    }
-    ~OneShotServer() {
-        worker.join();
-        close(listener);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/head"; }
-
-private:
-    void Serve() {
-        pollfd p{listener, POLLIN, 0};
-        if (poll(&p, 1, 5000) != 1) return;
-        int conn = accept(listener, nullptr, nullptr);
-        if (conn < 0) return;
-        std::string request;
-        char buf[1024];
-        pollfd q{conn, POLLIN, 0};
-        while (request.find("\r\n\r\n") == std::string::npos && poll(&q, 1, 5000) == 1) {
-            ssize_t n = recv(conn, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request.append(buf, static_cast<size_t>(n));
-        }
-        send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
-        close(conn);
-    }
-    std::string reply;
-    int listener = -1;
-    int port = 0;
-    std::thread worker;
-};
-
 std::string Response(int status, const std::string& body) {
     return "HTTP/1.1 " + std::to_string(status) + " Whatever\r\nContent-Type: text/html\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 std::string Fetch(const std::string& response) {
-    OneShotServer server(response);
+    testing::LoopbackServer server(response);
     NetworkCheck check;
     return check.GetHtmlFromUrl(server.Url());
 }
@@ -272,15 +219,7 @@ TEST_F(HtmlTest, OnlyHttpAddressesMakeARequest) {
     EXPECT_THROW(check.GetHtmlFromUrl("file:///etc/hostname"), std::invalid_argument);
     EXPECT_THROW(check.GetHtmlFromUrl("ftp://127.0.0.1/"), std::invalid_argument);
     // A request that is made but never answered is an empty result, not an error.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-    const int closedPort = ntohs(addr.sin_port);
-    close(probe);  // nobody listens there now
+    const int closedPort = testing::ClosedLoopbackPort();
     EXPECT_EQ(check.GetHtmlFromUrl("http://127.0.0.1:" + std::to_string(closedPort) + "/"), "");
 }
 

@@ -4,17 +4,17 @@
 // question texts. Every text carries its origin, "<stem> <level>.<position>", so a test can tell
 // which level builders filled the pool and in which order.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "content/bank.h"
 #include "content/key_table.h"
 #include "content/records.h"
+#include "platform/temp_dir.h"
 #include "state/categories.h"
 
 namespace fovea::testing {
@@ -55,13 +55,14 @@ struct LoadedBank {
 inline const LoadedBank& FixtureBank() {
     static const LoadedBank loaded = [] {
         LoadedBank out;
-        char pattern[] = "/tmp/fovea-play-content-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) {
-            out.error = std::string("cannot make a folder for the fixture content");
+        std::optional<TempDir> temp;
+        try {
+            temp.emplace("fovea-play-content");
+        } catch (const std::runtime_error& e) {
+            out.error = e.what();
             return out;
         }
-        const std::string dir = made;
+        const std::string& dir = temp->Path();
         for (const auto& row : CategoryTable()) {
             nlohmann::json doc;
             doc["category"] = row.enumName;
@@ -77,7 +78,6 @@ inline const LoadedBank& FixtureBank() {
             std::ofstream(dir + "/" + ContentBank::FileName(row.category)) << doc.dump(2);
         }
         out.error = out.bank.Load(dir);
-        std::filesystem::remove_all(dir);
         return out;
     }();
     return loaded;
