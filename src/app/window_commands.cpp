@@ -6,8 +6,10 @@
 
 #include "host/app_host.h"
 #include "host/automation.h"
+#include "host/keys.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/window.h"
 #include "scene/style.h"
 
 namespace fovea {
@@ -43,6 +45,17 @@ void AddWindowCommands(AppHost& host, AutomationDriver& driver) {
             sdl::Wheel(h->GetWorld(), o->WorldRect().Centre(), {0, y->get<float>()});
             h->GetWorld().ApplyPendingChanges();
             return json{{"ok", true}}.dump();
+        }
+        if (cmd == "key") {
+            // The press as SDL hands it to the window, through the window's own key handling.
+            auto key = j.find("key");
+            if (key == j.end() || !key->is_string()) return fail("missing field: key");
+            auto press = sdl::KeyPressNamed(key->get<std::string>());
+            if (!press) return fail("unknown key: " + key->get<std::string>() + " (one of " + sdl::KeyNames() + ")");
+            bool handled = false;
+            if (auto k = sdl::KeyOf(*press)) handled = PressKey(h->GetWorld(), *k);
+            h->GetWorld().ApplyPendingChanges();
+            return json{{"ok", true}, {"handled", handled}}.dump();
         }
         return {};
     };

@@ -5,6 +5,7 @@
 
 #include "host/app_host.h"
 #include "platform/controls.h"
+#include "platform/focus.h"
 #include "shell/network_check.h"
 
 namespace fovea {
@@ -13,7 +14,7 @@ using nlohmann::json;
 
 namespace {
 
-json Describe(Object& o, bool withChildren) {
+json Describe(Object& o, bool withChildren, const Object* focused) {
     json j;
     j["name"] = o.name;
     j["tag"] = o.tag;
@@ -35,11 +36,12 @@ json Describe(Object& o, bool withChildren) {
         j["value"] = s->Value();
     else
         j["value"] = nullptr;
+    if (&o == focused) j["focused"] = true;
     Rect r = o.WorldRect();
     j["rect"] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
     if (withChildren) {
         json kids = json::array();
-        for (auto& c : o.Children()) kids.push_back(Describe(*c, true));
+        for (auto& c : o.Children()) kids.push_back(Describe(*c, true, focused));
         j["children"] = std::move(kids);
     }
     return j;
@@ -90,8 +92,8 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
             if (!o) throw std::invalid_argument("unknown target: " + t->get<std::string>());
             return o;
         };
-        if (name == "tree") return Dump(json{{"ok", true}, {"tree", Describe(world.Root(), true)}});
-        if (name == "get") return Dump(json{{"ok", true}, {"object", Describe(*target(), false)}});
+        if (name == "tree") return Dump(json{{"ok", true}, {"tree", Describe(world.Root(), true, FocusedObject(world))}});
+        if (name == "get") return Dump(json{{"ok", true}, {"object", Describe(*target(), false, FocusedObject(world))}});
         if (name == "tap") {
             Object* o = target();
             const std::string tapped = o->name;  // the tap may destroy it

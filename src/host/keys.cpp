@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/focus.h"
 #include "platform/world.h"
 
 namespace fovea {
 
 namespace {
+
+constexpr float kZoomNotches = 2;    // a key press zooms as far as two wheel notches
+constexpr float kSliderStep = 0.1f;  // an arrow key moves the volume by a tenth
 
 // Visible objects with one of the names, the topmost (drawn last) first.
 std::vector<Object*> VisibleNamed(World& world, std::initializer_list<const char*> names) {
@@ -45,6 +49,29 @@ Object* TopmostTappable(World& world, const char* name) {
     return nullptr;
 }
 
+namespace {
+
+// + and -: the viewer's own buttons when it has them, else the wheel over the figure.
+bool Zoom(World& world, bool in) {
+    if (TapFirst(world, VisibleNamed(world, {in ? "ZoomInButton" : "ZoomOutButton"}))) return true;
+    for (Object* o : VisibleNamed(world, {"zoomImage"})) {
+        if (!o->IsVisible()) continue;
+        world.Scroll(o->WorldRect().Centre(), {0, in ? kZoomNotches : -kZoomNotches});
+        return true;
+    }
+    return false;
+}
+
+bool StepSlider(World& world, float by) {
+    Object* f = FocusedObject(world);
+    Slider* s = f ? f->Get<Slider>() : nullptr;
+    if (!s) return false;
+    s->SetValue(s->Value() + by);
+    return true;
+}
+
+}  // namespace
+
 bool PressKey(World& world, Key key) {
     switch (key) {
         case Key::Answer1:
@@ -54,12 +81,32 @@ bool PressKey(World& world, Key key) {
             std::string mc = "mcAnswer" + std::to_string(n), mcp = "mcpAnswer" + std::to_string(n);
             return TapFirst(world, VisibleNamed(world, {mc.c_str(), mcp.c_str()}));
         }
+        case Key::Next:
+        case Key::Previous:
+            return MoveFocus(world, key == Key::Next ? 1 : -1);
         case Key::Confirm:
+        case Key::Activate:
+            // The focused control first; without one, Return checks or goes on.
+            if (Object* f = FocusedObject(world); f && f->Get<Button>()) return world.Tap(*f) == TapResult::Done;
+            if (key == Key::Activate) return false;
             return TapFirst(world, VisibleNamed(world, {"CheckButton", "ContinueButton"}));
         case Key::Back:
             // A notice or panel on top closes first; only then does Esc leave the run.
-            return TapFirst(world, VisibleNamed(world, {"CloseButton", "OkButton"})) ||
+            return TapFirst(world, VisibleNamed(world, {"CloseButton", "OkButton", "CancelButton"})) ||
                    TapFirst(world, VisibleNamed(world, {"XButton"}));
+        case Key::Left:
+        case Key::Right:
+            if (StepSlider(world, key == Key::Left ? -kSliderStep : kSliderStep)) return true;
+            return MoveFocusInGroup(world, {key == Key::Left ? -1.0f : 1.0f, 0});
+        case Key::ZoomIn:
+        case Key::ZoomOut:
+            return Zoom(world, key == Key::ZoomIn);
+        case Key::LineUp:
+        case Key::LineDown:
+            // Within the answers, the labels or the pairs board the arrows move the focus;
+            // elsewhere they scroll.
+            if (MoveFocusInGroup(world, {0, key == Key::LineUp ? -1.0f : 1.0f})) return true;
+            break;
         default:
             break;
     }

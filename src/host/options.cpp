@@ -20,7 +20,17 @@ const char* UsageText() {
            "  --automation       headless; JSON commands on stdin, one reply per line on stdout\n"
            "  --check-content    check the question content and exit (non-zero when invalid)\n"
            "  --dump-bank        print every question record of the bank as JSON lines and exit\n"
-           "  --monkey EVENTS    headless random-input stress run (with --seed)\n";
+           "  --monkey EVENTS    headless random-input stress run (with --seed)\n\n"
+           "Keys in the window:\n"
+           "  Tab, Shift+Tab     move the focus ring to the next or previous control\n"
+           "  arrow keys         move within the answers, the labels, the gaps or the pairs;\n"
+           "                     the volume slider with Left and Right; elsewhere Up and Down scroll\n"
+           "  Return, Space      press the focused control; without a focus Return checks or goes on\n"
+           "  1, 2, 3            choose the first, second or third answer\n"
+           "  Esc                close the figure viewer, a notice or the settings; else leave the level\n"
+           "  + and -            zoom the figure in the viewer in and out\n"
+           "  Page Up, Page Down, Home, End  scroll the lesson map\n"
+           "  F11                full screen on and off\n";
 }
 
 namespace {

@@ -81,6 +81,7 @@ void World::Destroy(Object& o) {
     for (Object* d : all) {
         scheduler.CancelOwnedBy(*d);
         if (currentSelection == d) currentSelection = nullptr;
+        if (focused == d) focused = nullptr;
     }
     if (Object* parent = o.Parent()) parent->ReleaseChild(&o);  // unique_ptr goes out of scope here
 }

@@ -45,6 +45,8 @@ public:
     // The interface's current selection: the object whose tap is being handled.
     Object* currentSelection = nullptr;
     void ClearSelection() { currentSelection = nullptr; }
+    // The keyboard focus (platform/focus.h moves it); null when nothing has it.
+    Object* focused = nullptr;
 
     // Brings every object under the root to life: OnCreate in tree order, then OnStart.
     void Activate();
@@ -71,7 +73,13 @@ public:
         dirty = false;
         return d;
     }
-    void MarkDirty() { dirty = true; }
+    void MarkDirty() {
+        dirty = true;
+        ++changes;
+    }
+    // Counts the changes: a mirror of the tree (the web page's accessibility layer) compares it
+    // with the count it last saw, since TakeDirty belongs to the drawing.
+    unsigned long long Changes() const { return changes; }
     bool quitRequested = false;
 
     // Static state of the app's services that must not outlive this world (run in reverse order).
@@ -82,6 +90,7 @@ private:
     void Destroy(Object& o);
     std::unique_ptr<Object> root;
     bool dirty = true;
+    unsigned long long changes = 1;
     World* previous = nullptr;
     std::vector<std::function<void()>> teardown;
 };

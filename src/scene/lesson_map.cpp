@@ -11,6 +11,7 @@
 #include "menu/lesson_button.h"
 #include "menu/level_text_display.h"
 #include "menu/pop_up_boxes.h"
+#include "platform/accessibility.h"
 #include "platform/world.h"
 #include "scene/style.h"
 #include "shell/settings.h"
@@ -58,6 +59,7 @@ Object& Modal(Object& parent, const std::string& name, float cardHeight, bool sh
     layer.blocksTaps = true;  // what lies beneath waits until the notice is answered
     layer.SetShown(shown);
     auto& card = layer.CreateChild("Card", {90, (1920 - cardHeight) / 2, 900, cardHeight});
+    card.Add<Accessible>().live = true;  // a notice is read out as it comes up
     card.Add<Image>(World::Current().resources.LoadImage("UI/Panel")).fit = ImageFit::NineSlice;
     card.blocksTaps = true;
     return card;
@@ -150,7 +152,8 @@ void BuildHeader(Object& canvas) {
                            false, style::kTextSecondary);
     subtitle.align = TextAlign::Left;
     IconButton(header, "SettingsButton", {1080 - style::kMargin - style::kTouch, 44, style::kTouch, style::kTouch},
-               "UI/Settings");
+               "UI/Settings")
+        .Add<Accessible>(Role::Button, "Settings");
     // The path scrolls under the header: a hairline marks where.
     header.CreateChild("HeaderRule", {0, kHeaderHeight - 2, 1080, 2}).Add<Fill>(style::kBorder);
 }
@@ -221,6 +224,7 @@ Object& BuildCategory(Object& path, Category c) {
     icon.Add<Image>(resources.LoadImage("Icons/" + tag)).fit = ImageFit::Contain;
     icon.Add<Button>();
     icon.Add<LessonButton>().categoryTag = tag;
+    const std::string display = kDisplayNames[static_cast<size_t>(i)];
 
     // The level sits on the icon's upper right edge: a numbered circle, or a crown when done.
     auto& circly = node.CreateChild("circly" + tag, {iconX + kIconSize - 60, -16, 96, 96});
@@ -229,13 +233,23 @@ Object& BuildCategory(Object& path, Category c) {
     auto& crown = node.CreateChild("crown" + tag, {iconX + kIconSize - 64, -30, 104, 104});
     crown.Add<Image>(resources.LoadImage("UI/Crown")).fit = ImageFit::Contain;
     crown.Hide();
+    // The icon says the category and its level in words ("Basics, level 2"): the number, the
+    // crown and the name pill are not read again on their own.
+    Object* levelText = circly.FindDescendant("circlyText" + tag);
+    Object* crownPtr = &crown;
+    icon.Add<Accessible>(Role::Button).nameOf = [display, levelText, crownPtr] {
+        if (crownPtr->IsShown()) return display + ", all levels done";
+        return display + ", level " + TextValue(*levelText);
+    };
+    circly.Add<Accessible>(Role::Hidden);
+    crown.Add<Accessible>(Role::Hidden);
 
     // The pill fits its name (about 26 px a letter in bold body text; the text still shrinks if
     // a name runs wider), so short names do not sit in a long slab.
-    const std::string display = kDisplayNames[static_cast<size_t>(i)];
     const float pillW = std::clamp(26.0f * static_cast<float>(display.size()) + 96, 280.0f, kNodeWidth);
     auto& name = node.CreateChild("CategoryName", {(kNodeWidth - pillW) / 2, kIconSize + 8, pillW, 92});
     name.Add<Fill>(style::kSurface, 46);
+    name.Add<Accessible>(Role::Hidden);
     Label(name, "Label", {28, 0, pillW - 56, 92}, display, style::kBody, true);
 
     BuildPopupBox(group, c, cx);
@@ -250,6 +264,7 @@ void BuildPath(Object& canvas) {
     // the whole scrolled content, an open box included.
     auto& ground = path.CreateChild("PathGround", {0, 0, 1080, 1920});
     ground.Add<Button>();
+    ground.Add<Accessible>(Role::Hidden);  // empty map: a tap closes the open box, Esc or the icon do too
     auto& layout = path.Add<PathLayout>();
     layout.ground = &ground;
     for (int i = 0; i < kCategoryCount; ++i) {
@@ -295,14 +310,17 @@ void BuildSettingsPanel(Object& canvas) {
     const float m = style::kMargin, inner = 1080 - 2 * m;
     auto& title = Label(sheet, "Title", {m, 48, 700, 100}, "Settings", style::kHeading, true);
     title.align = TextAlign::Left;
-    IconButton(sheet, "CloseButton", {1080 - m - style::kTouch, 32, style::kTouch, style::kTouch}, "UI/Close");
+    IconButton(sheet, "CloseButton", {1080 - m - style::kTouch, 32, style::kTouch, style::kTouch}, "UI/Close")
+        .Add<Accessible>(Role::Button, "Close settings");
 
     auto& soundLabel = Label(sheet, "SoundLabel", {m, 180, inner, 60}, "Sound", style::kSmall, false, style::kTextSecondary);
     soundLabel.align = TextAlign::Left;
-    IconButton(sheet, "SoundButton", {m, 250, style::kTouch, style::kTouch}, "UI/MusicFHigh");
+    IconButton(sheet, "SoundButton", {m, 250, style::kTouch, style::kTouch}, "UI/MusicFHigh")
+        .Add<Accessible>(Role::Button, "Sound");
     auto& slider = sheet.CreateChild("VolumeSlider", {m + style::kTouch + style::kGap, 250, inner - style::kTouch - style::kGap,
                                                       style::kTouch});
     auto& volume = slider.Add<Slider>();
+    slider.Add<Accessible>(Role::Slider, "Volume");
     volume.trackColor = style::kPrimaryTint;
     volume.fillColor = style::kPrimary;
     volume.knobColor = style::kSurface;

@@ -1,11 +1,13 @@
 #include "scene/quiz_screens.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "menu/circly_level_indicator.h"
+#include "platform/accessibility.h"
 #include "platform/controls.h"
 #include "platform/world.h"
 #include "play/audio_manager.h"
@@ -87,12 +89,17 @@ void AddTopBar(Object& screen) {
     leave.Add<Button>();
     leave.Add<XButton>();
     leave.Add<XButtonMrec>().xButton = leave.Get<Button>();
+    leave.Add<Accessible>(Role::Button, "Leave this level");
 
     // Its tap is the favourites marking's; only the look is set here.
     auto& fav = screen.CreateChild("MarkFavoriteButton", {kW - kM - style::kTouch, kM, style::kTouch, style::kTouch},
                                    "MarkFavoriteButton");
     AddImage(fav, "UI/FavNoColor", ImageFit::Contain);
     fav.Add<Button>();
+    // Pressed while the question is a favourite: the marking shows it by the filled star.
+    auto& favName = fav.Add<Accessible>(Role::Button, "Mark as favourite");
+    Image* star = fav.Get<Image>();
+    favName.pressed = [star] { return star->Get() && star->Get()->path == "UI/FavColor" ? 1 : 0; };
 }
 
 Object& AddLine(Object& parent, const std::string& name, float y, float h, float size, float minSize, Color color,
@@ -113,6 +120,7 @@ void AddFeedbackPanel(Object& screen, const std::string& name, bool right, const
     panel.Add<Fill>(right ? style::kRightTint : style::kWrongTint, style::kRadius * 1.5f);
     panel.blocksTaps = true;
     panel.Hide();
+    panel.Add<Accessible>().live = true;  // the verdict and its explanation are read out after Check
 
     auto& icon = panel.CreateChild("Icon", {kM, 40, 120, 120});
     AddImage(icon, right ? "UI/Tick" : "UI/Cross", ImageFit::Contain);
@@ -160,11 +168,27 @@ public:
 };
 
 // The three answers of a multiple-choice screen, below the stage.
+// Pressed while it is the chosen answer, label or pair.
+void MarkChosen(Object& o) {
+    Object* self = &o;
+    auto& acc = o.Add<Accessible>(Role::Button);
+    acc.pressed = [self] { return QuestionDisplayer::QD && QuestionDisplayer::QD->selectedAnswer == self ? 1 : 0; };
+}
+
+// A group for the arrow keys and screen readers, over the rect its members fill.
+Object& AddGroup(Object& parent, const std::string& name, Rect rect, const std::string& spoken) {
+    auto& group = parent.CreateChild(name, rect);
+    group.Add<Accessible>(Role::Group, spoken);
+    return group;
+}
+
 void AddAnswers(Object& screen, const std::string& stem, bool withRing) {
     const float top = kStageY + kStageH + 36;
+    auto& group = AddGroup(screen, stem + "Group", {kM, top, kContentW, 3 * kAnswerH + 2 * style::kGap}, "Answers");
     for (int i = 1; i <= 3; ++i) {
-        Rect r{kM, top + static_cast<float>(i - 1) * (kAnswerH + style::kGap), kContentW, kAnswerH};
-        auto& answer = screen.CreateChild(stem + std::to_string(i), r);
+        Rect r{0, static_cast<float>(i - 1) * (kAnswerH + style::kGap), kContentW, kAnswerH};
+        auto& answer = group.CreateChild(stem + std::to_string(i), r);
+        MarkChosen(answer);
         AddImage(answer, "Buttons/Answer", ImageFit::NineSlice);
         answer.Add<Button>();
         if (withRing) {
@@ -187,6 +211,7 @@ void BuildMultipleChoiceScreen(Object& root) {
     card.Add<Fill>(style::kSurface, style::kRadius);
     auto& call = card.CreateChild("questionCallObject", {40, 32, kContentW - 80, kStageH - 64});
     AddText(call, "", style::kHeading, style::kSmall, style::kText);
+    call.Add<Accessible>().live = true;  // a new question is read out
     AddAnswers(screen, "mcAnswer", false);
     AddPrimaryButton(screen, "CheckButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Check");
     AddFeedbackPanel(screen, "correctAnswerPanel", true, "correctExplanation");
@@ -225,19 +250,41 @@ void BuildFillTheGapScreen(Object& root) {
     AddImage(image, "", ImageFit::Contain);
     image.Add<Button>();  // opens the zoomable viewer
     // The gaps are kept narrow to show the figure: their labels use all but the rounded corners.
-    for (int n = 1; n <= 6; ++n)
-        AddChipButton(screen, "ftgGap" + std::to_string(n), gaps::GapRect(figure, n), "UI/ButtonSecondary", "",
-                      style::kSmall, style::kMinText, style::kText, false, {10, 8});
+    Rect gapBox = gaps::GapRect(figure, 1);
+    for (int n = 2; n <= 6; ++n) {
+        const Rect g = gaps::GapRect(figure, n);
+        const float right = std::max(gapBox.x + gapBox.w, g.x + g.w), bottom = std::max(gapBox.y + gapBox.h, g.y + g.h);
+        gapBox.x = std::min(gapBox.x, g.x);
+        gapBox.y = std::min(gapBox.y, g.y);
+        gapBox.w = right - gapBox.x;
+        gapBox.h = bottom - gapBox.y;
+    }
+    auto& gapGroup = AddGroup(screen, "ftgGaps", gapBox, "Gaps");
+    for (int n = 1; n <= 6; ++n) {
+        Rect g = gaps::GapRect(figure, n);
+        g.x -= gapBox.x;
+        g.y -= gapBox.y;
+        auto& gap = AddChipButton(gapGroup, "ftgGap" + std::to_string(n), g, "UI/ButtonSecondary", "", style::kSmall,
+                                  style::kMinText, style::kText, false, {10, 8});
+        // An empty gap has no text to be named by.
+        Object* self = &gap;
+        gap.Add<Accessible>(Role::Button).nameOf = [self, n] {
+            const std::string& placed = TextValue(*self);
+            return "Gap " + std::to_string(n) + (placed.empty() ? ", empty" : ": " + placed);
+        };
+    }
 
     // The six labels as chips in two columns below the figure.
     const float chipW = (kContentW - style::kGap) / 2;
     const float chipH = style::kTouch;
     const float top = figure.y + figure.h + 40;
+    auto& labels = AddGroup(screen, "ftgLabels", {kM, top, kContentW, 3 * chipH + 2 * style::kGap}, "Labels");
     for (int i = 0; i < 6; ++i) {
-        Rect r{kM + (i % 2) * (chipW + style::kGap), top + static_cast<float>(i / 2) * (chipH + style::kGap), chipW, chipH};
-        AddChipButton(screen, "ftgAnswer" + std::to_string(i + 1), r, "Buttons/CheckAnswer2", "", style::kSmall,
-                      style::kMinText)
-            .Add<FadeWhenEmpty>();
+        Rect r{(i % 2) * (chipW + style::kGap), static_cast<float>(i / 2) * (chipH + style::kGap), chipW, chipH};
+        auto& label = AddChipButton(labels, "ftgAnswer" + std::to_string(i + 1), r, "Buttons/CheckAnswer2", "",
+                                    style::kSmall, style::kMinText);
+        label.Add<FadeWhenEmpty>();
+        MarkChosen(label);
     }
     AddPrimaryButton(screen, "CheckButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Check");
     AddFeedbackPanel(screen, "correctAnswerPanelFTG", true, "");
@@ -250,15 +297,18 @@ void BuildPairsScreen(Object& root) {
     AddLine(screen, "pQuestionInstructions", kInstructionsY, kInstructionsH, style::kSmall, style::kMinText,
             style::kTextSecondary);
     AddLine(screen, "pQuestionCall", kInstructionsY + kInstructionsH + 8, 160, style::kHeading, style::kSmall,
-            style::kText);
+            style::kText)
+        .Add<Accessible>()
+        .live = true;
     // Ten slots in a grid of two columns; the rows of unused slots stay empty at the bottom.
     const float chipW = (kContentW - style::kGap) / 2;
     const float chipH = 210;
     const float top = 492;
+    auto& board = AddGroup(screen, "pairsBoard", {kM, top, kContentW, 5 * chipH + 4 * style::kGap}, "Pairs");
     for (int i = 0; i < 10; ++i) {
-        Rect r{kM + (i % 2) * (chipW + style::kGap), top + static_cast<float>(i / 2) * (chipH + style::kGap), chipW, chipH};
-        AddChipButton(screen, "pair" + std::to_string(i + 1), r, "Buttons/CheckAnswer2", "", style::kBody,
-                      style::kMinText);
+        Rect r{(i % 2) * (chipW + style::kGap), static_cast<float>(i / 2) * (chipH + style::kGap), chipW, chipH};
+        MarkChosen(AddChipButton(board, "pair" + std::to_string(i + 1), r, "Buttons/CheckAnswer2", "", style::kBody,
+                                 style::kMinText));
     }
     AddFeedbackPanel(screen, "pCorrectAnswerPanel", true, "");
 }
@@ -273,6 +323,7 @@ void BuildProgressBar(Object& root) {
 
 void BuildLessonComplete(Object& root) {
     auto& screen = AddScreen(root, "LessonCompleteCanvas");
+    screen.Add<Accessible>().live = true;
     // Trophy and words sit a little above the middle of the space over the button.
     auto& trophy = screen.CreateChild("Trophy", {(kW - 480) / 2, 440, 480, 480});
     AddImage(trophy, "UI/Trophy", ImageFit::Contain);
@@ -379,6 +430,7 @@ void BuildQuizNotices(Object& root) {
     notice.Add<Fill>(style::kScrim);
     notice.blocksTaps = true;
     notice.Hide();
+    notice.Add<Accessible>().live = true;
     const float cardW = kW - 2 * 72;
     auto& card = notice.CreateChild("Card", {72, 460, cardW, 1000});
     card.Add<Fill>(style::kSurface, style::kRadius);

@@ -4,6 +4,10 @@ set -euo pipefail
 fovea=$1
 assets=$2
 "$fovea" --help | grep -q -- "--automation"
+# Every key the window answers is listed.
+for key in "Tab, Shift+Tab" "Return, Space" "1, 2, 3" "Esc" "+ and -" "arrow keys" "Page Up" "F11"; do
+    "$fovea" --help | grep -qF -- "$key" || { echo "--help does not list $key"; exit 1; }
+done
 "$fovea" --version | grep -q "^fovea "
 if "$fovea" --frobnicate 2>/dev/null; then echo "unknown option accepted"; exit 1; fi
 if "$fovea" --seed abc 2>/dev/null; then echo "bad seed accepted"; exit 1; fi

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/focus.h"
 #include "platform/log.h"
+#include "platform/world.h"
 
 namespace fovea::sdl {
 
@@ -220,8 +222,27 @@ void Renderer::Draw(Object& root) {
     } else {
         for (size_t i = first; i < screens.size(); ++i) DrawObject(*screens[i], {0, 0}, {1, 1}, canvas);
     }
+    if (World* world = root.GetWorld())
+        if (Object* focused = FocusedObject(*world)) DrawFocusRing(focused->WorldRect());
     SDL_RenderSetClipRect(sdl, nullptr);
     Sweep();
+}
+
+void Renderer::DrawFocusRing(const Rect& r) {
+    // A dark ring with a light one inside it, so that it shows on light cards and on the
+    // viewer's dark ground alike; it lies just outside the control.
+    const float gap = 6, dark = 8, light = 4;
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    auto ring = [&](float outset, float width, Color c) {
+        const Rect o = box.ToOutput(Rect{r.x - outset, r.y - outset, r.w + 2 * outset, r.h + 2 * outset});
+        const float t = std::max(1.0f, width * box.scale);
+        const SDL_FRect bars[] = {{o.x, o.y, o.w, t}, {o.x, o.y + o.h - t, o.w, t}, {o.x, o.y, t, o.h},
+                                  {o.x + o.w - t, o.y, t, o.h}};
+        SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 255);
+        SDL_RenderFillRectsF(sdl, bars, 4);
+    };
+    ring(gap + dark, dark, Color{0x17, 0x21, 0x2B, 255});
+    ring(gap, light, Color{0xFF, 0xFF, 0xFF, 255});
 }
 
 bool Renderer::CoversCanvas(Object& o) {

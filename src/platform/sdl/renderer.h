@@ -94,6 +94,7 @@ private:
 
     void DrawObject(Object& o, Vec2 origin, Vec2 unit, const Clip& clip);
     bool CoversCanvas(Object& screen);
+    void DrawFocusRing(const Rect& canvasRect);
     void DrawFill(const Rect& out, Color c, float radius);
     void DrawRoundedRect(int x0, int y0, int x1, int y1, int radius, Color c);
     void DrawImage(const Image& image, const Rect& out);

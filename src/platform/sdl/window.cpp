@@ -25,6 +25,75 @@ void SetIcon(SDL_Window* window, World& world, const std::string& path) {
 }
 }  // namespace
 
+std::optional<Key> KeyOf(const SDL_KeyboardEvent& e) {
+    const bool repeat = e.repeat != 0;
+    const bool shift = (e.keysym.mod & KMOD_SHIFT) != 0;
+    // Held down, only the moving keys repeat; a held Return must not answer question after question.
+    auto once = [repeat](Key k) -> std::optional<Key> {
+        if (repeat) return std::nullopt;
+        return k;
+    };
+    switch (e.keysym.sym) {
+        case SDLK_1: case SDLK_KP_1: return once(Key::Answer1);
+        case SDLK_2: case SDLK_KP_2: return once(Key::Answer2);
+        case SDLK_3: case SDLK_KP_3: return once(Key::Answer3);
+        case SDLK_RETURN: case SDLK_KP_ENTER: return once(Key::Confirm);
+        case SDLK_SPACE: return once(Key::Activate);
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return once(Key::Back);
+        case SDLK_TAB: return shift ? Key::Previous : Key::Next;
+        case SDLK_UP: return Key::LineUp;
+        case SDLK_DOWN: return Key::LineDown;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        // "+" is shifted "=" on many keyboards: both zoom in.
+        case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return Key::ZoomIn;
+        case SDLK_MINUS: case SDLK_KP_MINUS: return Key::ZoomOut;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<SDL_KeyboardEvent> KeyPressNamed(const std::string& name) {
+    struct Named {
+        const char* name;
+        SDL_Keycode sym;
+        SDL_Scancode code;
+        Uint16 mod;
+    };
+    static const Named kNamed[] = {
+        {"Tab", SDLK_TAB, SDL_SCANCODE_TAB, 0},
+        {"Shift+Tab", SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT},
+        {"Return", SDLK_RETURN, SDL_SCANCODE_RETURN, 0},
+        {"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, 0},
+        {"Escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0},
+        {"Up", SDLK_UP, SDL_SCANCODE_UP, 0},
+        {"Down", SDLK_DOWN, SDL_SCANCODE_DOWN, 0},
+        {"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, 0},
+        {"Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0},
+        {"1", SDLK_1, SDL_SCANCODE_1, 0},
+        {"2", SDLK_2, SDL_SCANCODE_2, 0},
+        {"3", SDLK_3, SDL_SCANCODE_3, 0},
+        {"plus", SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0},
+        {"minus", SDLK_MINUS, SDL_SCANCODE_MINUS, 0},
+    };
+    for (const Named& n : kNamed) {
+        if (name != n.name) continue;
+        SDL_KeyboardEvent e{};
+        e.type = SDL_KEYDOWN;
+        e.state = SDL_PRESSED;
+        e.keysym.sym = n.sym;
+        e.keysym.scancode = n.code;
+        e.keysym.mod = n.mod;
+        return e;
+    }
+    return std::nullopt;
+}
+
+const char* KeyNames() { return "Tab, Shift+Tab, Return, Space, Escape, Up, Down, Left, Right, 1, 2, 3, plus, minus"; }
+
 std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup setup) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -205,28 +274,13 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
             touch.Up(id);
             break;
         }
-        case SDL_KEYDOWN: {
-            SDL_Keycode k = e.key.keysym.sym;
-            bool repeat = e.key.repeat != 0;
-            switch (k) {
-                case SDLK_F11:
-                    if (!repeat) ToggleFullScreen();
-                    break;
-                case SDLK_1: case SDLK_KP_1: if (!repeat) press(Key::Answer1); break;
-                case SDLK_2: case SDLK_KP_2: if (!repeat) press(Key::Answer2); break;
-                case SDLK_3: case SDLK_KP_3: if (!repeat) press(Key::Answer3); break;
-                case SDLK_RETURN: case SDLK_KP_ENTER: if (!repeat) press(Key::Confirm); break;
-                case SDLK_ESCAPE: case SDLK_AC_BACK: if (!repeat) press(Key::Back); break;
-                case SDLK_UP: press(Key::LineUp); break;
-                case SDLK_DOWN: press(Key::LineDown); break;
-                case SDLK_PAGEUP: press(Key::PageUp); break;
-                case SDLK_PAGEDOWN: press(Key::PageDown); break;
-                case SDLK_HOME: press(Key::Home); break;
-                case SDLK_END: press(Key::End); break;
-                default: break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) {
+                ToggleFullScreen();
+                break;
             }
+            if (auto key = KeyOf(e.key)) press(*key);
             break;
-        }
         default:
             break;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/key.h"
@@ -76,6 +77,13 @@ private:
     SDL_Cursor* hand = nullptr;
     bool handShown = false;
 };
+
+// The app key an SDL key press stands for (held keys repeat only for moving), or none.
+std::optional<Key> KeyOf(const SDL_KeyboardEvent& e);
+// The key press the automation driver names ("Tab", "Shift+Tab", "Return", "plus", ...), as SDL
+// delivers it; none for another name.
+std::optional<SDL_KeyboardEvent> KeyPressNamed(const std::string& name);
+const char* KeyNames();  // the names KeyPressNamed knows, for error messages
 
 // The desktop loop's sleep: until an event comes or the time is up.
 void WaitForEvent(int milliseconds);
