@@ -44,9 +44,11 @@ std::optional<std::string> AppHost::LoadContentWhenShown() {
 }
 
 void AppHost::Restart() {
+    const Clock clock = world->clock;  // a moved clock stays moved, as the wall clock would
     world.reset();
     platform->quitRequested = false;
     MakeWorld();
+    world->clock = clock;
     Start();
 }
 

@@ -127,6 +127,22 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
             }
             return Dump(json{{"ok", true}, {"prefs", p}});
         }
+        if (name == "clock") {
+            auto d = cmd.find("days");
+            if (d == cmd.end() || !d->is_number()) return Error("missing field: days");
+            double days = d->get<double>();
+            if (!std::isfinite(days) || std::fabs(days) > 36500) return Error("days must lie in -36500..36500");
+            world.clock.Move(static_cast<int64_t>(std::llround(days * Clock::kDay)));
+            return Dump(json{{"ok", true}, {"now", world.clock.Now()}});
+        }
+        if (name == "deck") {
+            json cards = json::array();
+            const int64_t now = world.clock.Now();
+            for (auto& c : host.GetPrefs().ReviewCards())
+                cards.push_back({{"question", c.question}, {"step", c.step}, {"due", c.due},
+                                 {"dueInDays", static_cast<double>(c.due - now) / Clock::kDay}});
+            return Dump(json{{"ok", true}, {"now", now}, {"deck", cards}});
+        }
         if (name == "log") {
             json lines = json::array();
             for (auto& l : host.GetLog().TakeNew())

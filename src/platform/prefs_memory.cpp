@@ -24,4 +24,26 @@ void MemoryPrefs::SetString(const std::string& key, const std::string& value) { 
 
 void MemoryPrefs::DeleteKey(const std::string& key) { entries.erase(key); }
 
+std::vector<ReviewCard> MemoryPrefs::ReviewCards() {
+    std::vector<ReviewCard> out;
+    for (auto& [name, card] : deck) out.push_back(card);
+    return out;
+}
+
+bool MemoryPrefs::PutReviewCard(const ReviewCard& card) {
+    deck[card.question] = card;
+    return true;
+}
+
+bool MemoryPrefs::RemoveReviewCard(const std::string& question) {
+    deck.erase(question);
+    return true;
+}
+
+bool MemoryPrefs::ReplaceReviewCards(const std::vector<ReviewCard>& cards) {
+    deck.clear();
+    for (auto& c : cards) deck[c.question] = c;
+    return true;
+}
+
 }  // namespace fovea

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
@@ -40,6 +41,7 @@ public:
     Audio& audio;
     Platform& platform;
     Scheduler scheduler;
+    Clock clock;
     TouchState touch;
 
     // The interface's current selection: the object whose tap is being handled.

@@ -36,6 +36,9 @@ TEST_F(DriverTest, BadLinesAreAnsweredAndTheDriverGoesOn) {
         "{\"cmd\":\"advance\",\"seconds\":-1}",
         "{\"cmd\":\"advance\",\"seconds\":1e308}",
         "{\"cmd\":\"tap\",\"target\":\"\xff\xfe\"}",
+        "{\"cmd\":\"clock\"}",
+        "{\"cmd\":\"clock\",\"days\":\"3\"}",
+        "{\"cmd\":\"clock\",\"days\":1e300}",
         "\x01\x02{",
     };
     for (const char* line : bad) {
@@ -93,6 +96,21 @@ TEST_F(DriverTest, PrefsLogAdvanceAndQuit) {
     double before = host->GetWorld().scheduler.Now();
     EXPECT_EQ(Ask(R"({"cmd":"advance","seconds":0.5})")["ok"], true);
     EXPECT_NEAR(host->GetWorld().scheduler.Now() - before, 0.5, 1e-6);
+
+    // The clock moves by days, survives a restart, and the deck is read with its due times.
+    json clock = Ask(R"({"cmd":"clock","days":0})");
+    ASSERT_EQ(clock["ok"], true);
+    const int64_t start = clock["now"];
+    host->GetPrefs().PutReviewCard({"gla552", 1, start + 3 * Clock::kDay});
+    // The wall clock goes on meanwhile: a few seconds' slack.
+    EXPECT_NEAR(Ask(R"({"cmd":"clock","days":2.5})")["now"].get<int64_t>() - start, 2.5 * Clock::kDay, 5);
+    host->Restart();
+    json deck = Ask(R"({"cmd":"deck"})");
+    ASSERT_EQ(deck["deck"].size(), 1u);
+    EXPECT_EQ(deck["deck"][0]["question"], "gla552");
+    EXPECT_EQ(deck["deck"][0]["step"], 1);
+    EXPECT_NEAR(deck["deck"][0]["dueInDays"].get<double>(), 0.5, 0.01);
+    EXPECT_NEAR(Ask(R"({"cmd":"clock","days":-2.5})")["now"].get<int64_t>() - start, 0, 5) << "back by as much";
 
     bool quit = false;
     EXPECT_EQ(json::parse(driver->Handle(R"({"cmd":"quit"})", quit))["ok"], true);

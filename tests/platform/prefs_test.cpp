@@ -55,6 +55,51 @@ TEST_F(PrefsFile, EntriesKeepTheirTypesAcrossAReopen) {
     EXPECT_EQ(st.st_mode & 0777, 0600);
 }
 
+TEST_F(PrefsFile, TheReviewDeckIsItsOwnTableAndKeepsItsCardsAcrossAReopen) {
+    const ReviewCard a{"gla552", 2, 1'800'000'000'000};  // a due time past 32 bits
+    const ReviewCard b{"it's'; DROP TABLE review_deck; --", 0, 86400};
+    {
+        auto p = OpenPrefs(path, log);
+        EXPECT_TRUE(p->ReviewCards().empty()) << "a fresh file has no deck table yet";
+        EXPECT_TRUE(p->RemoveReviewCard("bas11")) << "removing from a file without the table";
+        ASSERT_TRUE(p->PutReviewCard({"gla552", 0, 5}));
+        ASSERT_TRUE(p->PutReviewCard(a));  // replaces the first card of the question
+        ASSERT_TRUE(p->PutReviewCard(b));
+        ASSERT_TRUE(p->PutReviewCard({"bas11", 1, 7}));
+        ASSERT_TRUE(p->RemoveReviewCard("bas11"));
+        p->SetInt("BasicsLVL", 3);
+    }
+    auto p = OpenPrefs(path, log);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(p->ReviewCards(), (std::vector<ReviewCard>{a, b}));
+    EXPECT_EQ(p->All().size(), 1u) << "the deck is not among the key-value entries";
+
+    ASSERT_TRUE(p->ReplaceReviewCards({{"orb36", 3, 9}}));
+    EXPECT_EQ(p->ReviewCards(), (std::vector<ReviewCard>{{"orb36", 3, 9}}));
+    ASSERT_TRUE(p->ReplaceReviewCards({}));
+    EXPECT_TRUE(p->ReviewCards().empty());
+    EXPECT_EQ(p->GetInt("BasicsLVL"), 3) << "clearing the deck leaves the progress alone";
+}
+
+TEST_F(PrefsFile, AReplacementOfTheDeckThatFailsPartWayChangesNothing) {
+    auto p = OpenPrefs(path, log);
+    ASSERT_TRUE(p->PutReviewCard({"gla552", 1, 100}));
+    // Another program keeps a write lock past the busy timeout: the transaction cannot begin.
+    sqlite3* other;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    log.Clear();
+    EXPECT_FALSE(p->ReplaceReviewCards({{"orb36", 0, 1}, {"bas11", 0, 1}}));
+    EXPECT_FALSE(p->PutReviewCard({"orb36", 0, 1}));
+    EXPECT_EQ(log.Lines().size(), 2u) << "each refused write is logged";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(p->ReviewCards(), (std::vector<ReviewCard>{{"gla552", 1, 100}}));
+    // A replacement naming a question twice keeps the later card, as two puts would.
+    EXPECT_TRUE(p->ReplaceReviewCards({{"orb36", 0, 1}, {"orb36", 2, 3}}));
+    EXPECT_EQ(p->ReviewCards(), (std::vector<ReviewCard>{{"orb36", 2, 3}}));
+}
+
 TEST_F(PrefsFile, HandEditedIntegersBeyond32BitsSaturate) {
     { OpenPrefs(path, log)->SetInt("LensLVL", 1); }
     sqlite3* db;

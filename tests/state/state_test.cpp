@@ -4,6 +4,7 @@
 #include "state/categories.h"
 #include "state/game_manager.h"
 #include "state/player_pref_manager.h"
+#include "state/review_deck.h"
 #include "support/world_fixture.h"
 
 namespace fovea {
@@ -155,6 +156,96 @@ TEST_F(StateTest, StoreOperations) {
     PlayerPrefManager::SaveAllCategoryLevels();
     EXPECT_EQ(prefs.All().size(), 21u);
     EXPECT_EQ(prefs.GetInt("CorneaLVL"), 3);
+}
+
+struct ReviewDeckTest : WorldFixture {
+    ReviewDeckTest() {
+        world->clock.SetSource([this] { return now; });
+    }
+    void Days(double d) { now += static_cast<int64_t>(d * Clock::kDay); }
+    std::optional<ReviewCard> Card(const std::string& q) {
+        for (auto& c : ReviewDeck::Cards())
+            if (c.question == q) return c;
+        return std::nullopt;
+    }
+    int64_t now = 1'750'000'000;
+};
+
+TEST_F(ReviewDeckTest, IntervalsGrowWithRightAnswersAndAMissStartsAgain) {
+    // Each row: what happens to the card, then where it must be: its step and how many days
+    // from then it is due, or out of the deck (step -1).
+    struct Step {
+        const char* event;  // "miss" or "right"
+        int step;
+        int dueInDays;
+    };
+    const Step steps[] = {
+        {"miss", 0, 1},  {"right", 1, 3}, {"right", 2, 7},  {"miss", 0, 1},  {"right", 1, 3},
+        {"right", 2, 7}, {"right", 3, 21}, {"miss", 0, 1}, {"right", 1, 3}, {"right", 2, 7},
+        {"right", 3, 21}, {"right", -1, 0}, {"right", -1, 0}, {"miss", 0, 1},
+    };
+    int row = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "row " << row++ << ": " << s.event);
+        Days(0.5);
+        if (std::string(s.event) == "miss")
+            ASSERT_TRUE(ReviewDeck::Missed("gla552"));
+        else
+            ASSERT_TRUE(ReviewDeck::ReviewedRight("gla552"));
+        auto card = Card("gla552");
+        if (s.step < 0) {
+            EXPECT_FALSE(card);
+            continue;
+        }
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->step, s.step);
+        EXPECT_EQ(card->due, now + s.dueInDays * Clock::kDay);
+    }
+}
+
+TEST_F(ReviewDeckTest, DueCardsAreThoseWhoseTimeHasComeLongestWaitingFirst) {
+    EXPECT_FALSE(ReviewDeck::NextDue());
+    ReviewDeck::Missed("orb36");
+    Days(0.25);
+    ReviewDeck::Missed("bas11");
+    Days(0.25);
+    ReviewDeck::Missed("gla552");
+    EXPECT_TRUE(ReviewDeck::DueCards().empty());
+    EXPECT_EQ(*ReviewDeck::NextDue(), now - Clock::kDay / 2 + Clock::kDay) << "the first miss, a day after it";
+    Days(0.75);  // exactly a day after the second miss
+    auto due = ReviewDeck::DueCards();
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].question, "orb36");
+    EXPECT_EQ(due[1].question, "bas11");
+    Days(10);
+    EXPECT_EQ(ReviewDeck::DueCards().size(), 3u);
+    ReviewDeck::ReviewedRight("bas11");
+    EXPECT_EQ(ReviewDeck::DueCards().size(), 2u);
+    EXPECT_TRUE(ReviewDeck::ReviewedRight("not-in-deck"));
+    EXPECT_EQ(ReviewDeck::Cards().size(), 3u) << "a right answer does not add a card";
+
+    int changes = 0;
+    ReviewDeck::onChanged = [&] { ++changes; };
+    ReviewDeck::Clear();
+    ReviewDeck::onChanged = nullptr;
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(ReviewDeck::Cards().empty());
+    EXPECT_FALSE(ReviewDeck::NextDue());
+}
+
+TEST_F(ReviewDeckTest, AHandEditedStepOutOfRangeEndsAtTheNextRightAnswer) {
+    for (int32_t step : {4, 99, -3}) {
+        SCOPED_TRACE(step);
+        prefs.PutReviewCard({"orb36", step, now});
+        ReviewDeck::ReviewedRight("orb36");
+        if (step < 0) {
+            // Below the first interval reads as the first: the next is 3 days.
+            ASSERT_TRUE(Card("orb36"));
+            EXPECT_EQ(Card("orb36")->due, now + 3 * Clock::kDay);
+        } else {
+            EXPECT_FALSE(Card("orb36"));
+        }
+    }
 }
 
 }  // namespace

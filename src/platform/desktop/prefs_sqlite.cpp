@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -19,6 +20,85 @@ namespace {
 
 // Marks a database as ours ("FOVE"); a database without it and with tables is someone else's.
 constexpr int kApplicationId = 0x464F5645;
+
+// ---- the review deck: its own table, made at its first write ----
+
+constexpr const char* kDeckTable =
+    "CREATE TABLE IF NOT EXISTS review_deck(question TEXT PRIMARY KEY NOT NULL, step INTEGER NOT NULL, "
+    "due INTEGER NOT NULL) WITHOUT ROWID";
+
+bool DeckTableExists(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    bool found = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'review_deck'",
+                                    -1, &s, nullptr) == SQLITE_OK &&
+                 sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    return found;
+}
+
+// SQLITE_OK, or the failing code. A file without the table has an empty deck.
+int ReadDeck(sqlite3* db, std::vector<ReviewCard>& out) {
+    if (!DeckTableExists(db)) return SQLITE_OK;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT question, step, due FROM review_deck ORDER BY question", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ReviewCard c;
+            c.question.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                              static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+            c.step = static_cast<int32_t>(std::clamp<sqlite3_int64>(sqlite3_column_int64(s, 1), INT32_MIN, INT32_MAX));
+            c.due = sqlite3_column_int64(s, 2);
+            out.push_back(std::move(c));
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+
+int PutDeckCard(sqlite3* db, const ReviewCard& c) {
+    int rc = sqlite3_exec(db, kDeckTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db,
+                            "INSERT INTO review_deck(question, step, due) VALUES(?1, ?2, ?3) "
+                            "ON CONFLICT(question) DO UPDATE SET step = excluded.step, due = excluded.due",
+                            -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, c.question.data(), static_cast<int>(c.question.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, c.step);
+        sqlite3_bind_int64(s, 3, c.due);
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+
+int RemoveDeckCard(sqlite3* db, const std::string& question) {
+    if (!DeckTableExists(db)) return SQLITE_OK;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "DELETE FROM review_deck WHERE question = ?1", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, question.data(), static_cast<int>(question.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+
+// In one transaction: a failure or a kill part way leaves the deck as it was.
+int ReplaceDeck(sqlite3* db, const std::vector<ReviewCard>& cards) {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_exec(db, kDeckTable, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "DELETE FROM review_deck", nullptr, nullptr, nullptr);
+    for (size_t i = 0; rc == SQLITE_OK && i < cards.size(); ++i) rc = PutDeckCard(db, cards[i]);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
 
 class SqlitePrefs : public Prefs {
 public:
@@ -90,6 +170,24 @@ public:
         return out;
     }
 
+    std::vector<ReviewCard> ReviewCards() override {
+        std::vector<ReviewCard> out;
+        if (int rc = ReadDeck(db, out); rc != SQLITE_OK) {
+            log.Error(std::string("Review deck read failed: ") + sqlite3_errstr(rc));
+            out.clear();
+        }
+        return out;
+    }
+    bool PutReviewCard(const ReviewCard& card) override {
+        return DeckWrite(PutDeckCard(db, card), "write of " + card.question);
+    }
+    bool RemoveReviewCard(const std::string& question) override {
+        return DeckWrite(RemoveDeckCard(db, question), "delete of " + question);
+    }
+    bool ReplaceReviewCards(const std::vector<ReviewCard>& cards) override {
+        return DeckWrite(ReplaceDeck(db, cards), "replacement");
+    }
+
 private:
     void Prepare(sqlite3_stmt*& s, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
@@ -105,6 +203,12 @@ private:
             log.Error(std::string("Preferences ") + what + " of " + key + " failed: " + sqlite3_errmsg(db));
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
+    }
+
+    bool DeckWrite(int rc, const std::string& what) {
+        if (rc == SQLITE_OK) return true;
+        log.Error("Review deck " + what + " failed: " + sqlite3_errstr(rc));
+        return false;
     }
 
     sqlite3* db;
