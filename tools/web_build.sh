@@ -19,18 +19,17 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 jobs=${JOBS:-$(nproc)}
 
-bash tools/install_deps.sh
-missing=()
-for p in emscripten dpkg-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+bash tools/install_deps.sh web
+
+# The browser test's driver (playwright-core from npm) beside the build it tests: a build
+# folder is what makes `make test` run that test.
+npm_dir=$out/npm
+version=$(sed -n 's/.*"playwright-core": *"\([^"]*\)".*/\1/p' web/test/package.json)
+if [ "$(cat "$npm_dir/.installed" 2>/dev/null)" != "$version" ]; then
+  mkdir -p "$npm_dir"
+  cp web/test/package.json "$npm_dir/package.json"
+  (cd "$npm_dir" && npm install --no-audit --no-fund --silent)
+  echo "$version" >"$npm_dir/.installed"
 fi
 
 export NODE_PATH=/usr/share/nodejs

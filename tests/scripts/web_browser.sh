@@ -5,16 +5,16 @@
 #   tests/scripts/web_browser.sh FOVEA_BINARY ASSETS_DIR [WEB_BUILD_DIR]
 #
 # The desktop binary gives the question bank (the test knows the right answers from it). The
-# web build is WEB_BUILD_DIR, else $FOVEA_WEB_BUILD, else build-web/ in the checkout; without
-# one the test is skipped (`make web` makes it). Chromium and playwright-core are installed
-# when missing. Screenshots and figures go to WEB_BUILD_DIR/test-output/.
+# web build is WEB_BUILD_DIR, else $FOVEA_WEB_BUILD, else build-web/ in the checkout. Without
+# one, or without chromium, node or playwright-core, the test is skipped (exit 77): `make web`
+# builds it and installs them. Screenshots and figures go to WEB_BUILD_DIR/test-output/.
 set -euo pipefail
 fovea=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 web=${3:-${FOVEA_WEB_BUILD:-$root/build-web}}
 if [ ! -f "$web/fovea.js" ] || [ ! -f "$web/index.html" ] || [ ! -f "$web/sw.js" ]; then
   echo "skipped: no web build in $web (make web builds it)"
-  exit 0
+  exit 77
 fi
 web=$(cd "$web" && pwd)
 # One run at a time per web build (several build folders' ctest may point here).
@@ -23,24 +23,13 @@ flock 9
 
 missing=()
 command -v chromium >/dev/null || missing+=(chromium)
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
+command -v node >/dev/null || missing+=(node)
 npm_dir=$web/npm
 version=$(sed -n 's/.*"playwright-core": *"\([^"]*\)".*/\1/p' "$root/web/test/package.json")
-if [ "$(cat "$npm_dir/.installed" 2>/dev/null)" != "$version" ]; then
-  mkdir -p "$npm_dir"
-  cp "$root/web/test/package.json" "$npm_dir/package.json"
-  (cd "$npm_dir" && npm install --no-audit --no-fund --silent)
-  echo "$version" >"$npm_dir/.installed"
+[ "$(cat "$npm_dir/.installed" 2>/dev/null)" = "$version" ] || missing+=("playwright-core $version in $npm_dir")
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "skipped: missing ${missing[*]} (make web installs them)"
+  exit 77
 fi
 
 out=$web/test-output
