@@ -34,31 +34,25 @@ std::string Resources::Find(const std::string& path, const char* const* extensio
     return {};
 }
 
-ImageRef Resources::LoadImage(const std::string& path) {
+// One handle per path, made on first use; a missing file is remembered as a null entry.
+template <class Resource>
+const Resource* Resources::Load(std::map<std::string, std::unique_ptr<Resource>>& cache, const std::string& path,
+                                const char* const* extensions) {
     if (!IsSafePath(path)) {
         log.Error("Refused resource path outside the assets folder: " + Printable(path));
         return nullptr;
     }
-    auto it = images.find(path);
-    if (it != images.end()) return it->second.get();
-    std::string file = Find(path, kImageExtensions);
-    auto& slot = images[path];
-    if (!file.empty()) slot = std::make_unique<ImageResource>(ImageResource{path, file});
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second.get();
+    std::string file = Find(path, extensions);
+    auto& slot = cache[path];
+    if (!file.empty()) slot = std::make_unique<Resource>(Resource{path, file});
     return slot.get();
 }
 
-SoundRef Resources::LoadSound(const std::string& path) {
-    if (!IsSafePath(path)) {
-        log.Error("Refused resource path outside the assets folder: " + Printable(path));
-        return nullptr;
-    }
-    auto it = sounds.find(path);
-    if (it != sounds.end()) return it->second.get();
-    std::string file = Find(path, kSoundExtensions);
-    auto& slot = sounds[path];
-    if (!file.empty()) slot = std::make_unique<SoundResource>(SoundResource{path, file});
-    return slot.get();
-}
+ImageRef Resources::LoadImage(const std::string& path) { return Load(images, path, kImageExtensions); }
+
+SoundRef Resources::LoadSound(const std::string& path) { return Load(sounds, path, kSoundExtensions); }
 
 std::string Resources::FileOf(const std::string& relativeFile) const {
     if (!IsSafePath(relativeFile)) return {};

@@ -37,6 +37,9 @@ public:
 
 private:
     std::string Find(const std::string& path, const char* const* extensions) const;
+    template <class Resource>
+    const Resource* Load(std::map<std::string, std::unique_ptr<Resource>>& cache, const std::string& path,
+                         const char* const* extensions);
     std::string dir;
     Log& log;
     std::map<std::string, std::unique_ptr<ImageResource>> images;  // null entry: known missing

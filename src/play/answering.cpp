@@ -78,70 +78,45 @@ void QuestionDisplayer::RequeueQuestion() {
         qp->addToQuestionLists(questionToDisplay);
 }
 
-void QuestionDisplayer::CheckMultipleChoice(const MultipleChoiceQuestion& q) {
+void QuestionDisplayer::CheckChoice(const ChoiceScreen& s, const std::string& correctAns,
+                                    const std::string& text) {
     if (!selectedAnswer) return;
     LevelProgress* lp = LevelProgress::LP;
-    Button* buttons[3] = {mcAnswerButton1, mcAnswerButton2, mcAnswerButton3};
-    if (TextIn(selectedAnswer) == q.correctAns) {
+    auto lock = [&s] {
+        for (Button** b : s.buttons) SetInteractable(*b, false);
+    };
+    if (TextIn(selectedAnswer) == correctAns) {
         TheLog().Info("CORRECT!");
         AudioManager::Play(AudioClipName::CorrectAnswer);
         lp->numberOfCorrectAnswers += 1;
         lp->ChangeProgressBar();
-        if (lp->CompletedLevel()) {
-            TheLog().Info("You played through the whole level!!!!");
-            Show(correctAnswerPanel);
-            SetText(correctExplanation, q.explanation);
-            for (Button* b : buttons) SetInteractable(b, false);
+        const bool levelEnds = lp->CompletedLevel();
+        TheLog().Info(levelEnds ? "You played through the whole level!!!!" : s.stillPlayingLine);
+        lock();
+        Show(s.rightPanel);
+        SetText(s.rightExplanation, text);
+        if (levelEnds) {
             lp->numberOfDisplayedQuestions = 0;
-            return;  // the choice stays until the next run's set-up
+            if (s.choiceStaysAtLevelEnd) return;  // until the next run's set-up
         }
-        for (Button* b : buttons) SetInteractable(b, false);
-        Show(correctAnswerPanel);
-        SetText(correctExplanation, q.explanation);
-        TheLog().Info("tha prepe na douleuei");
         selectedAnswer = nullptr;
         return;
     }
     TheLog().Info("ARE YOU STUPID? THAT'S WRONG");
     AudioManager::Play(AudioClipName::WrongAnswer);
     RequeueQuestion();
-    for (Button* b : buttons) SetInteractable(b, false);
-    Show(wrongAnswerPanel);
-    SetText(explanation, q.explanation);
+    lock();
+    Show(s.wrongPanel);
+    SetText(s.wrongExplanation, text);
     selectedAnswer = nullptr;
 }
 
+void QuestionDisplayer::CheckMultipleChoice(const MultipleChoiceQuestion& q) {
+    CheckChoice(MultipleChoiceScreen(), q.correctAns, q.explanation);
+}
+
 void QuestionDisplayer::CheckPhoto(const MultipleChoicePhotoQuestion& q) {
-    if (!selectedAnswer) return;
-    LevelProgress* lp = LevelProgress::LP;
-    Button* buttons[3] = {mcpAnswerButton1, mcpAnswerButton2, mcpAnswerButton3};
-    if (TextIn(selectedAnswer) == q.correctAns) {
-        TheLog().Info("CORRECT!");
-        AudioManager::Play(AudioClipName::CorrectAnswer);
-        lp->numberOfCorrectAnswers += 1;
-        lp->ChangeProgressBar();
-        if (lp->CompletedLevel()) {
-            TheLog().Info("You played through the whole level!!!!");
-            Show(mcpCorrectAnswerPanel);
-            SetText(mcpCorrectExplanation, q.explanation);
-            for (Button* b : buttons) SetInteractable(b, false);
-            lp->numberOfDisplayedQuestions = 0;
-        } else {
-            TheLog().Info("CompletedLevel still False");
-            for (Button* b : buttons) SetInteractable(b, false);
-            Show(mcpCorrectAnswerPanel);
-            SetText(mcpCorrectExplanation, q.explanation);
-        }
-        selectedAnswer = nullptr;
-        return;
-    }
-    AudioManager::Play(AudioClipName::WrongAnswer);
-    TheLog().Info("ARE YOU STUPID? THAT'S WRONG");
-    RequeueQuestion();
-    for (Button* b : buttons) SetInteractable(b, false);
-    Show(mcpWrongAnswerPanel);
-    SetText(mcpExplanation, q.explanation);
-    selectedAnswer = nullptr;
+    CheckChoice(PhotoScreen(), q.correctAns, q.explanation);
 }
 
 // ---- fill the gap ----

@@ -111,41 +111,61 @@ void QuestionDisplayer::ReturnToLessonMap() {
 // button with the tag. So the mark is set once the question's own screen is up: set before the
 // switch it would land on the previous question's screen (or nowhere, for a run's first question).
 
+QuestionDisplayer::ChoiceScreen QuestionDisplayer::MultipleChoiceScreen() {
+    return {questionsCanvas,
+            McAnswers(),
+            {&mcAnswerButton1, &mcAnswerButton2, &mcAnswerButton3},
+            correctAnswerPanel,
+            correctExplanation,
+            wrongAnswerPanel,
+            explanation,
+            "tha prepe na douleuei",
+            true};
+}
+
+QuestionDisplayer::ChoiceScreen QuestionDisplayer::PhotoScreen() {
+    return {multipleChoicePhotoCanvas,
+            McpAnswers(),
+            {&mcpAnswerButton1, &mcpAnswerButton2, &mcpAnswerButton3},
+            mcpCorrectAnswerPanel,
+            mcpCorrectExplanation,
+            mcpWrongAnswerPanel,
+            mcpExplanation,
+            "CompletedLevel still False",
+            false};
+}
+
+void QuestionDisplayer::ShowOnly(Object* screen, std::initializer_list<Object*> panels, const std::string& name) {
+    for (Object* s : {questionsCanvas, FillTheGapCanvas, multipleChoicePhotoCanvas, pairsCanvas})
+        if (s != screen) Hide(s);
+    Show(screen);
+    for (Object* p : panels) Hide(p);
+    SetFavoritesSprite(name);
+}
+
+void QuestionDisplayer::ShowChoice(const ChoiceScreen& s, const std::string& name, const std::string& correctAns,
+                                   const std::string& falseAns1, const std::string& falseAns2) {
+    ShowOnly(s.canvas, {s.rightPanel, s.wrongPanel}, name);
+    for (size_t i = 0; i < 3; ++i) {
+        *s.buttons[i] = ButtonOf(s.slots[i]);
+        SetInteractable(*s.buttons[i], true);
+    }
+    MCAnswerButtonInitialSpriteSet();
+    const std::string* answers[3] = {&correctAns, &falseAns1, &falseAns2};
+    const int v = DrawVariant();
+    for (int i = 0; i < 3; ++i) SetText(s.slots[i], *answers[kAnswerOrder[v - 1][i]]);
+}
+
 void QuestionDisplayer::ShowMultipleChoice(const MultipleChoiceQuestion& q) {
     questionType = QuestionType::MultipleChoice;
-    Hide(pairsCanvas);
-    Hide(multipleChoicePhotoCanvas);
-    Hide(FillTheGapCanvas);
-    Show(questionsCanvas);
-    Hide(correctAnswerPanel);
-    Hide(wrongAnswerPanel);
-    SetFavoritesSprite(q.name);
-
-    mcAnswerButton1 = ButtonOf(mcAnswer1);
-    mcAnswerButton2 = ButtonOf(mcAnswer2);
-    mcAnswerButton3 = ButtonOf(mcAnswer3);
-    for (Button* b : {mcAnswerButton1, mcAnswerButton2, mcAnswerButton3}) SetInteractable(b, true);
-
-    MCAnswerButtonInitialSpriteSet();
-
     SetText(questionInstructionsObject, q.instructions);
     SetText(questionCallObject, q.call);
-
-    const std::string* answers[3] = {&q.correctAns, &q.falseAns1, &q.falseAns2};
-    const int v = DrawVariant();
-    auto slots = McAnswers();
-    for (int i = 0; i < 3; ++i) SetText(slots[i], *answers[kAnswerOrder[v - 1][i]]);
+    ShowChoice(MultipleChoiceScreen(), q.name, q.correctAns, q.falseAns1, q.falseAns2);
 }
 
 void QuestionDisplayer::ShowFillTheGap(const FillTheGapQuestion& q) {
     questionType = QuestionType::FillTheGap;
-    Hide(pairsCanvas);
-    Hide(questionsCanvas);
-    Hide(multipleChoicePhotoCanvas);
-    Show(FillTheGapCanvas);
-    Hide(correctAnswerPanelFTG);
-    Hide(wrongAnswerPanelFTG);
-    SetFavoritesSprite(q.name);
+    ShowOnly(FillTheGapCanvas, {correctAnswerPanelFTG, wrongAnswerPanelFTG}, q.name);
 
     SetImage(ftgImageGO, q.image);
     SetImage(zoomImage, q.image);
@@ -176,39 +196,15 @@ void QuestionDisplayer::ShowFillTheGap(const FillTheGapQuestion& q) {
 
 void QuestionDisplayer::ShowPhoto(const MultipleChoicePhotoQuestion& q) {
     questionType = QuestionType::MultipleChoicePhoto;
-    Hide(pairsCanvas);
-    Hide(FillTheGapCanvas);
-    Hide(questionsCanvas);
-    Show(multipleChoicePhotoCanvas);
-    Hide(mcpCorrectAnswerPanel);
-    Hide(mcpWrongAnswerPanel);
-    SetFavoritesSprite(q.name);
-
-    mcpAnswerButton1 = ButtonOf(mcpAnswer1);
-    mcpAnswerButton2 = ButtonOf(mcpAnswer2);
-    mcpAnswerButton3 = ButtonOf(mcpAnswer3);
-    for (Button* b : {mcpAnswerButton1, mcpAnswerButton2, mcpAnswerButton3}) SetInteractable(b, true);
-
-    MCAnswerButtonInitialSpriteSet();
-
     SetText(mcpQuestionInstructions, q.instructions);
     SetImage(mcpImageGO, q.image);  // the photograph is not for the zoom viewer
-
-    const std::string* answers[3] = {&q.correctAns, &q.falseAns1, &q.falseAns2};
-    const int v = DrawVariant();
-    auto slots = McpAnswers();
-    for (int i = 0; i < 3; ++i) SetText(slots[i], *answers[kAnswerOrder[v - 1][i]]);
+    ShowChoice(PhotoScreen(), q.name, q.correctAns, q.falseAns1, q.falseAns2);
 }
 
 void QuestionDisplayer::ShowPairs(const PairsQuestion& q) {
     const int p = q.pairNumber;
     questionType = QuestionType::Pairs;
-    Hide(questionsCanvas);
-    Hide(multipleChoicePhotoCanvas);
-    Hide(FillTheGapCanvas);
-    Show(pairsCanvas);
-    Hide(pCorrectAnswerPanel);
-    SetFavoritesSprite(q.name);
+    ShowOnly(pairsCanvas, {pCorrectAnswerPanel}, q.name);
 
     Button** buttons[10] = {&pair1Button, &pair2Button, &pair3Button, &pair4Button, &pair5Button,
                             &pair6Button, &pair7Button, &pair8Button, &pair9Button, &pair10Button};

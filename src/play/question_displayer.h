@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <string>
 
@@ -147,6 +148,26 @@ private:
     void ShowPhoto(const MultipleChoicePhotoQuestion& q);
     void ShowPairs(const PairsQuestion& q);
     void ReturnToLessonMap();
+
+    // The two choice screens differ only in their objects and a few texts.
+    struct ChoiceScreen {
+        Object* canvas;
+        std::array<Object*, 3> slots;
+        std::array<Button**, 3> buttons;
+        Object* rightPanel;
+        Object* rightExplanation;
+        Object* wrongPanel;
+        Object* wrongExplanation;
+        const char* stillPlayingLine;  // logged after a right answer that does not end the level
+        bool choiceStaysAtLevelEnd;    // the right choice stays selected after the level's last answer
+    };
+    ChoiceScreen MultipleChoiceScreen();
+    ChoiceScreen PhotoScreen();
+    // Only `screen` of the four question screens up, its feedback panels down, its favourite mark set.
+    void ShowOnly(Object* screen, std::initializer_list<Object*> panels, const std::string& name);
+    void ShowChoice(const ChoiceScreen& s, const std::string& name, const std::string& correctAns,
+                    const std::string& falseAns1, const std::string& falseAns2);
+    void CheckChoice(const ChoiceScreen& s, const std::string& correctAns, const std::string& explanation);
 
     void ChooseMultipleChoice();
     void ChooseFtgLabel();

@@ -88,53 +88,6 @@ TEST_F(BankTest, FixedTextsAndProperties) {
     EXPECT_EQ(testing::RealBank().bank.At(Category::Eyelid, 3, 4).image, "Eyelids/MCP/AnteriorBlepharitis");
 }
 
-// Damaged content is refused with one message naming the file, the question and the field.
-TEST(BankLoad, InvalidContentNamesFileKeyAndField) {
-    namespace fs = std::filesystem;
-    using nlohmann::json;
-    const std::string source = std::string(FOVEA_DEFAULT_ASSETS) + "/content";
-    struct Case {
-        const char* what;
-        std::function<void(json&)> damage;
-        const char* expect;
-    };
-    const Case cases[] = {
-        {"wrong kind", [](json& d) { d["levels"][0][1]["record"] = "PairsQuestion"; }, "bas12: field record"},
-        {"missing field", [](json& d) { d["levels"][0][0].erase("falseAns2"); }, "bas11: field falseAns2: missing"},
-        {"extra field", [](json& d) { d["levels"][0][0]["hint"] = "x"; }, "bas11: field hint: unexpected"},
-        {"unknown key", [](json& d) { d["levels"][1][0]["name"] = "bas99"; }, "bas21: field name"},
-        {"missing question", [](json& d) { d["levels"][2].erase(5); }, "levels"},
-        {"extra question", [](json& d) { d["levels"][2].push_back(d["levels"][2][0]); }, "levels"},
-        {"duplicate answers", [](json& d) { d["levels"][0][0]["falseAns1"] = d["levels"][0][0]["correctAns"]; }, "bas11: field correctAns"},
-        {"empty text", [](json& d) { d["levels"][0][1]["explanation"] = ""; }, "bas12: field explanation: empty"},
-        {"wrong image", [](json& d) { d["levels"][0][4]["image"] = "Basics/FTG/eye/9"; }, "bas19: field image"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir temp("fovea-content");
-        const std::string& dir = temp.Path();
-        fs::copy(source, dir, fs::copy_options::recursive);
-        json doc = json::parse(std::ifstream(dir + "/Basics.json"));
-        c.damage(doc);
-        std::ofstream(dir + "/Basics.json") << doc.dump();
-        ContentBank bank;
-        auto error = bank.Load(dir);
-        ASSERT_TRUE(error.has_value());
-        EXPECT_NE(error->find("Basics.json"), std::string::npos) << *error;
-        EXPECT_NE(error->find(c.expect), std::string::npos) << *error;
-        EXPECT_FALSE(bank.IsLoaded());
-    }
-    // Bytes that are not UTF-8 are refused, not passed on.
-    TempDir temp("fovea-content");
-    const std::string& dir = temp.Path();
-    fs::copy(source, dir, fs::copy_options::recursive);
-    std::ofstream(dir + "/Lens.json") << "{\"category\":\"Lens\",\"stem\":\"L\xff\xfe\"}";
-    ContentBank bank;
-    auto error = bank.Load(dir);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("Lens.json"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace fovea
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -171,18 +170,7 @@ TEST_F(PrefsFile, AnUnusableLocationFallsBackToMemory) {
     p->SetInt("BasicsLVL", 2);
     EXPECT_EQ(p->GetInt("BasicsLVL"), 2);
     EXPECT_TRUE(fs::is_directory(path));
-
-    if (geteuid() != 0) {  // root writes through read-only modes
-        fs::remove_all(path);
-        { OpenPrefs(path, log)->SetInt("OrbitLVL", 3); }
-        fs::permissions(path, fs::perms::owner_read);
-        log.Clear();
-        auto ro = OpenPrefs(path, log);
-        EXPECT_EQ(log.Lines().size(), 1u);
-        ro->SetInt("OrbitLVL", 5);
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_EQ(OpenPrefs(path, log)->GetInt("OrbitLVL"), 3) << "nothing stored is overwritten";
-    }
+    // A read-only file and folder: ReadOnlyPrefs (tests/reliability), run as an unprivileged user.
 }
 
 }  // namespace

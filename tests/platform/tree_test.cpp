@@ -147,7 +147,8 @@ TEST_F(TreeTest, ScaleIsAboutTheCentreAndPositionsRoundTrip) {
     EXPECT_FLOAT_EQ(o.WorldPosition().y, 60);
 }
 
-TEST(ResourcesTest, HandlesAreStableAndUnsafePathsRefused) {
+// Paths that leave the folder: MissingAssets (tests/reliability).
+TEST(ResourcesTest, HandlesAreStableAndAMissingFileIsNoError) {
     Log log;
     log.echoToStderr = false;
     TempDir temp("fovea-res");
@@ -162,12 +163,6 @@ TEST(ResourcesTest, HandlesAreStableAndUnsafePathsRefused) {
     EXPECT_EQ(r.LoadImage("UI/Only")->file, dir + "/UI/Only.svg");
     EXPECT_EQ(r.LoadImage("UI/Missing"), nullptr);
     EXPECT_TRUE(log.Lines().empty()) << "a missing resource is not an error";
-    for (const char* bad : {"../etc/passwd", "/etc/passwd", "UI\\Star", "UI/../UI/Star"}) {
-        log.Clear();
-        EXPECT_EQ(r.LoadImage(bad), nullptr) << bad;
-        EXPECT_EQ(r.LoadSound(bad), nullptr) << bad;
-        EXPECT_EQ(log.Lines().size(), 2u) << bad;
-    }
 }
 
 }  // namespace

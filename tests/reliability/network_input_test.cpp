@@ -81,6 +81,11 @@ std::string Answer(int status, const std::string& body) {
     return Head(status, "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n") + body;
 }
 std::string Padded(const std::string& head) { return head + std::string(80 - head.size(), '\0'); }
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
 
 struct HeadFetch : testing::WorldFixture {};
 
@@ -98,7 +103,10 @@ TEST_F(HeadFetch, EveryKindOfAnswerGivesTheHeadOrNothing) {
         {"200 with a body of megabytes", {{Answer(200, huge)}}, huge.substr(0, 80)},
         {"200 chunked", {{chunked}}, Padded("<html>ok")},
         {"201", {{Answer(201, "made")}}, Padded("made")},
+        {"298, the last that counts", {{Answer(298, "<html>abcd")}}, Padded("<html>abcd")},
         {"299", {{Answer(299, page)}}, ""},
+        {"404", {{Answer(404, "<html>abcd")}}, ""},
+        {"200 with an empty body", {{Answer(200, "")}}, std::string(80, '\0')},
         {"204 without a body", {{Head(204, "\r\n")}}, std::string(80, '\0')},
         {"301 without a place to go", {{Answer(301, "moved")}}, ""},
         {"500", {{Answer(500, "<html>server error</html>")}}, ""},
@@ -115,6 +123,14 @@ TEST_F(HeadFetch, EveryKindOfAnswerGivesTheHeadOrNothing) {
         {"bytes that are not UTF-8", {{Answer(200, "ok\xC3\x28\x80\xFF!")}},
          "ok\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD!" + std::string(80 - 7, '\0')},
         {"a NUL in the body", {{Answer(200, std::string("a\0b", 3))}}, Padded(std::string("a\0b", 3))},
+        // The head is 80 UTF-16 code units: 80 two-byte characters are 160 bytes...
+        {"two-byte characters", {{Answer(200, Repeat("\xC3\xA9", 90))}}, Repeat("\xC3\xA9", 80)},
+        // ...a character beyond the first plane takes two units...
+        {"a character beyond the first plane", {{Answer(200, "\xF0\x9F\x91\x81" "ab")}},
+         "\xF0\x9F\x91\x81" "ab" + std::string(76, '\0')},
+        // ...a byte-order mark picks the decoding, and a UTF-8 one is not part of the text.
+        {"UTF-16 little-endian with its mark", {{Answer(200, std::string("\xFF\xFEH\0i\0", 6))}}, Padded("Hi")},
+        {"UTF-8 with its mark", {{Answer(200, "\xEF\xBB\xBFok")}}, Padded("ok")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,14 +159,17 @@ TEST_F(HeadFetch, RedirectsAreFollowedOnlyToWebAddressesAndNotForever) {
     EXPECT_LE(server.Connections(), 2 + 6 + 1 + 1) << "the loop gives up after a few hops";
 }
 
-TEST_F(HeadFetch, AddressesWithControlCharactersMakeNoRequest) {
+TEST_F(HeadFetch, OnlyWebAddressesMakeARequest) {
     const std::string bads[] = {"http://127.0.0.1/\r\nHost: evil", "http://127.0.0.1/ a", std::string("http://127.0.0.1/\0", 18),
-                                "javascript:alert(1)", "HTTP://127.0.0.1/", ""};
+                                "javascript:alert(1)", "HTTP://127.0.0.1/", "", "file:///etc/hostname", "ftp://127.0.0.1/"};
     for (const auto& bad : bads) {
         SCOPED_TRACE(bad);
         NetworkCheck check;
         EXPECT_THROW(check.GetHtmlFromUrl(bad), std::invalid_argument);
     }
+    // A request that is made but never answered is an empty result, not an error.
+    NetworkCheck check;
+    EXPECT_EQ(check.GetHtmlFromUrl("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort()) + "/"), "");
 }
 
 }  // namespace

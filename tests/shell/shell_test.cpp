@@ -8,7 +8,6 @@
 #include "shell/settings.h"
 #include "shell/zoom_image.h"
 #include "state/categories.h"
-#include "support/loopback_server.h"
 
 namespace fovea {
 namespace {
@@ -172,55 +171,6 @@ TEST_F(ShellTest, TheNoConnectionNoticeStaysUntilItsButton) {
     Tap("noInternetCanvas/OkButton");
     EXPECT_FALSE(Visible("noInternetCanvas"));
     EXPECT_FALSE(Visible("adFailedToLoadCanvas"));
-}
-
-std::string Response(int status, const std::string& body) {
-    return "HTTP/1.1 " + std::to_string(status) + " Whatever\r\nContent-Type: text/html\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-std::string Fetch(const std::string& response) {
-    testing::LoopbackServer server(response);
-    NetworkCheck check;
-    return check.GetHtmlFromUrl(server.Url());
-}
-
-struct HtmlTest : testing::WorldFixture {};
-
-TEST_F(HtmlTest, OnlyStatuses200To298CountAndTheHeadIsPaddedTo80) {
-    const std::string ten = "<html>abcd";
-    EXPECT_EQ(Fetch(Response(200, ten)), ten + std::string(70, '\0'));
-    EXPECT_EQ(Fetch(Response(298, ten)), ten + std::string(70, '\0'));
-    EXPECT_EQ(Fetch(Response(299, ten)), "");
-    EXPECT_EQ(Fetch(Response(404, ten)), "");
-    EXPECT_EQ(Fetch(Response(200, "")), std::string(80, '\0'));
-}
-
-TEST_F(HtmlTest, TheHeadIsCountedInUtf16CodeUnits) {
-    // 90 two-byte characters: 80 of them, 160 bytes.
-    std::string accents;
-    for (int i = 0; i < 90; ++i) accents += "\xC3\xA9";
-    std::string expected;
-    for (int i = 0; i < 80; ++i) expected += "\xC3\xA9";
-    EXPECT_EQ(Fetch(Response(200, accents)), expected);
-
-    // A character beyond the first plane takes two units.
-    const std::string eye = "\xF0\x9F\x91\x81";  // U+1F441
-    EXPECT_EQ(Fetch(Response(200, eye + "ab")), eye + "ab" + std::string(76, '\0'));
-
-    // A byte-order mark picks the decoding: UTF-16 little-endian "Hi".
-    EXPECT_EQ(Fetch(Response(200, std::string("\xFF\xFEH\0i\0", 6))), "Hi" + std::string(78, '\0'));
-    // A UTF-8 mark is not part of the text.
-    EXPECT_EQ(Fetch(Response(200, "\xEF\xBB\xBFok")), "ok" + std::string(78, '\0'));
-}
-
-TEST_F(HtmlTest, OnlyHttpAddressesMakeARequest) {
-    NetworkCheck check;
-    EXPECT_THROW(check.GetHtmlFromUrl("file:///etc/hostname"), std::invalid_argument);
-    EXPECT_THROW(check.GetHtmlFromUrl("ftp://127.0.0.1/"), std::invalid_argument);
-    // A request that is made but never answered is an empty result, not an error.
-    const int closedPort = testing::ClosedLoopbackPort();
-    EXPECT_EQ(check.GetHtmlFromUrl("http://127.0.0.1:" + std::to_string(closedPort) + "/"), "");
 }
 
 // ---- figure viewer ----

@@ -172,15 +172,11 @@ Renderer::Renderer(SDL_Renderer* r, const std::string& assetsDir, Log* l, Color 
 Renderer::~Renderer() { ReleaseAll(); }
 
 void Renderer::ReleaseAll() {
-    for (auto& [ref, e] : images) {
-        if (e.texture) SDL_DestroyTexture(e.texture);
-        if (e.source) SDL_FreeSurface(e.source);
-    }
+    for (auto& [ref, e] : images) Release(e);
     images.clear();
-    for (auto& [key, e] : sized) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : sized) Release(e);
     sized.clear();
-    for (auto& [key, e] : texts)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : texts) Release(e);
     texts.clear();
     for (auto& [r, t] : circles) SDL_DestroyTexture(t);
     circles.clear();
@@ -639,32 +635,33 @@ void Renderer::DrawSlider(const Slider& slider, const Rect& out) {
     DrawCircle(knobX, g.centreY, g.knobRadius - ring, slider.knobColor);
 }
 
+void Renderer::Release(ImageEntry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.source) SDL_FreeSurface(e.source);
+}
+void Renderer::Release(SizedImage& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+}
+void Renderer::Release(TextEntry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+template <class Cache>
+void Renderer::SweepCache(Cache& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.lastUsed + kKeepDraws < drawCount) {
+            Release(it->second);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void Renderer::Sweep() {
-    for (auto it = sized.begin(); it != sized.end();) {
-        if (it->second.lastUsed + kKeepDraws < drawCount) {
-            SDL_DestroyTexture(it->second.texture);
-            it = sized.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = images.begin(); it != images.end();) {
-        if (it->second.lastUsed + kKeepDraws < drawCount) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            if (it->second.source) SDL_FreeSurface(it->second.source);
-            it = images.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (it->second.lastUsed + kKeepDraws < drawCount) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = texts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    SweepCache(sized);
+    SweepCache(images);
+    SweepCache(texts);
 }
 
 // ---- offscreen ----

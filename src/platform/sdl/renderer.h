@@ -108,6 +108,12 @@ private:
     void DrawScaled(ImageEntry& e, const Image& image, const SDL_Rect& dst);
     TextEntry* TextFor(const Text& text, const Rect& out);
     void Sweep();
+    // Lets go of what a cache entry holds; SweepCache drops the entries not drawn lately.
+    static void Release(ImageEntry& e);
+    static void Release(SizedImage& e);
+    static void Release(TextEntry& e);
+    template <class Cache>
+    void SweepCache(Cache& cache);
 
     SDL_Renderer* sdl;
     Log* log;
