@@ -50,9 +50,12 @@ void Tick() {
         if (auto error = app.host->LoadContentWhenShown()) {
             std::cerr << *error << '\n';
             emscripten_cancel_main_loop();
+            // The block is JavaScript.
+            // clang-format off
             EM_ASM({
                 if (typeof Module.onAbort === 'function') Module.onAbort('the question content could not be read');
             });
+            // clang-format on
             return;
         }
     }
@@ -122,9 +125,12 @@ int main() {
     setup.quitAsked = [] { return gApp->host->QuitRequested(); };
     app.window = sdl::WindowApp::Create(app.host->GetWorld(), app.log, std::move(setup));
     if (!app.window) {
+        // The block is JavaScript.
+        // clang-format off
         EM_ASM({
             if (typeof Module.onAbort === 'function') Module.onAbort('this browser cannot draw the app (no WebGL or canvas)');
         });
+        // clang-format on
         return 1;
     }
     app.driver = std::make_unique<AutomationDriver>(*app.host);

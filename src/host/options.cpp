@@ -81,10 +81,6 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             if (!ParseNumber(value("EVENTS"), n) || n < 0) return "--monkey needs a number of events";
             o.monkeyEvents = static_cast<long>(n);
             o.headless = true;
-        } else if (a == "--screenshots") {
-            const char* v = value("DIR");
-            if (!v || !*v) return "--screenshots needs a folder";
-            o.screenshotDir = v;
         } else {
             return "unknown option: " + a;
         }

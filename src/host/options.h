@@ -18,7 +18,6 @@ struct Options {
     bool version = false;
     bool memoryPrefs = false;  // --prefs :memory:
     std::optional<long> monkeyEvents;
-    std::string screenshotDir;
 };
 
 // Parses the command line; on a bad argument returns the message to print.
