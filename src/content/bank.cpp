@@ -1,6 +1,7 @@
 #include "content/bank.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -105,13 +106,78 @@ QuestionContent ReadQuestion(const json& q, const KeySlot& slot, Category c, int
     return out;
 }
 
+std::string Lower(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
+bool WordChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || (ch & 0x80); }
+
+// The phrase as whole words of the text, letter case aside.
+bool Mentions(const std::string& text, const std::string& phrase) {
+    const std::string t = Lower(text), p = Lower(phrase);
+    if (p.empty()) return false;
+    for (size_t at = t.find(p); at != std::string::npos; at = t.find(p, at + 1)) {
+        const bool startOk = at == 0 || !WordChar(t[at - 1]);
+        const bool endOk = at + p.size() == t.size() || !WordChar(t[at + p.size()]);
+        if (startOk && endOk) return true;
+    }
+    return false;
+}
+
+// descriptions.json: {"descriptions": {"<image path>": "<what the picture shows>", ...}}, one
+// entry for every picture the questions use and none for another.
+template <class Data>
+std::map<std::string, std::string> ReadDescriptions(const std::string& dir, const Data& data) {
+    const std::string file = dir + "/" + ContentBank::kDescriptionsFile;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) Fail(file, "", "-", "cannot be read");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    json doc = json::parse(buf.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) Fail(file, "", "-", "not a JSON object");
+    auto list = doc.find("descriptions");
+    if (list == doc.end() || !list->is_object()) Fail(file, "", "descriptions", "missing or not an object");
+    std::map<std::string, std::string> out;
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        if (!it->is_string() || it->get<std::string>().empty()) Fail(file, "", it.key(), "not a non-empty string");
+        out[it.key()] = it->get<std::string>();
+    }
+    std::set<std::string> used;
+    for (const auto& category : data)
+        for (const auto& level : category)
+            for (const QuestionContent& q : level) {
+                if (q.image.empty()) continue;
+                used.insert(q.image);
+                auto d = out.find(q.image);
+                if (d == out.end()) Fail(file, q.name, "image", "no description of " + q.image);
+                // A description says what is seen; the answer is for the user to find.
+                std::vector<std::string> giveaways;
+                if (q.record == "MultipleChoicePhotoQuestion") giveaways.push_back(q.correctAns);
+                for (const std::string& a : q.ans) giveaways.push_back(a);
+                for (const std::string& g : giveaways)
+                    if (Mentions(d->second, g)) Fail(file, q.name, q.image, "the description names the answer \"" + g + "\"");
+            }
+    for (const auto& [path, text] : out)
+        if (!used.count(path)) Fail(file, "", path, "no question shows this picture");
+    return out;
+}
+
 }  // namespace
+
+const std::string& ContentBank::DescriptionOf(const std::string& imagePath) const {
+    static const std::string none;
+    auto it = descriptions.find(imagePath);
+    return it == descriptions.end() ? none : it->second;
+}
 
 std::string ContentBank::FileName(Category c) { return std::string(NamesOf(c).builderStem) + ".json"; }
 
 std::optional<std::string> ContentBank::Load(const std::string& dir) {
     loaded = false;
     decltype(data) fresh{};
+    decltype(descriptions) freshDescriptions;
     try {
         for (const auto& row : CategoryTable()) {
             const std::string file = dir + "/" + FileName(row.category);
@@ -158,10 +224,12 @@ std::optional<std::string> ContentBank::Load(const std::string& dir) {
                         ReadQuestion(level[static_cast<size_t>(p)], table[l][p], row.category, l + 1, file);
             }
         }
+        freshDescriptions = ReadDescriptions(dir, fresh);
     } catch (const Invalid& e) {
         return e.message;
     }
     data = std::move(fresh);
+    descriptions = std::move(freshDescriptions);
     loaded = true;
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,10 +33,15 @@ public:
     std::vector<QuestionPtr> BuildLevel(Category c, int level) const;
 
     static std::string FileName(Category c);  // "<stem>.json"
+    static constexpr const char* kDescriptionsFile = "descriptions.json";
+    // The text alternative of a picture, by its resource path ("" when it has none). Every
+    // picture a question shows has one, and it never names the answer or a label.
+    const std::string& DescriptionOf(const std::string& imagePath) const;
 
 private:
     bool loaded = false;
     std::array<std::array<std::array<QuestionContent, 6>, 5>, kCategoryCount> data{};
+    std::map<std::string, std::string> descriptions;
 };
 
 }  // namespace fovea

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/bank.h"
 #include "menu/circly_level_indicator.h"
 #include "platform/accessibility.h"
 #include "platform/controls.h"
@@ -524,6 +525,33 @@ void WireQuizScreens(Object& root) {
     OnTap(qd->ftgImageGO, [top] {
         if (Object* viewer = top->FindDescendant("imageViewer")) viewer->Show();
     });
+}
+
+}  // namespace fovea
+
+namespace fovea {
+
+void DescribePictures(Object& root, const ContentBank& bank) {
+    const ContentBank* b = &bank;
+    auto describe = [b](Object* o) {
+        return [b, o] {
+            Image* image = o->Get<Image>();
+            return image && image->Get() ? b->DescriptionOf(image->Get()->path) : std::string();
+        };
+    };
+    if (Object* photo = root.FindDescendant("mcpImageGO")) {
+        auto& acc = photo->Add<Accessible>(Role::Image);
+        acc.description = describe(photo);
+        acc.live = true;  // a new picture is a new question
+    }
+    if (Object* figure = root.FindDescendant("ftgImageGO")) {
+        auto& acc = figure->Add<Accessible>(Role::Button);
+        auto what = describe(figure);
+        acc.nameOf = [what] { return "Enlarge the figure. " + what(); };
+        acc.live = true;
+    }
+    if (Object* zoomed = root.FindDescendant("zoomImage"))
+        zoomed->Add<Accessible>(Role::Image).description = describe(zoomed);
 }
 
 }  // namespace fovea

@@ -2,6 +2,7 @@
 
 namespace fovea {
 
+class ContentBank;
 class Object;
 
 // The four question screens with their feedback panels, the progress bar and the level-complete
@@ -11,5 +12,8 @@ void BuildQuizScreens(Object& root);
 void BuildQuizNotices(Object& root);
 // Binds the quiz controls to their operations and the quiz's references to other screens.
 void WireQuizScreens(Object& root);
+// The clinical pictures and figures read out by their descriptions in the bank (which may be
+// read later; it must outlive the screens).
+void DescribePictures(Object& root, const ContentBank& bank);
 
 }  // namespace fovea

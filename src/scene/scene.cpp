@@ -36,6 +36,7 @@ void BuildScene(World& world, const ContentBank& bank) {
     WireQuizScreens(root);
     WireLessonMap(root);
     WireOverlays(root);
+    DescribePictures(root, bank);
 }
 
 }  // namespace fovea

@@ -154,3 +154,59 @@ TEST_F(BankTest, EachNamedBuilderBuildsItsOwnLevel) {
 
 }  // namespace
 }  // namespace fovea
+
+namespace fovea {
+namespace {
+
+// Every picture has a text alternative, none names its answer, and none is left over.
+TEST(BankLoad, PictureDescriptionsAreCheckedForEveryImage) {
+    namespace fs = std::filesystem;
+    using nlohmann::json;
+    const std::string source = std::string(FOVEA_DEFAULT_ASSETS) + "/content";
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        const char* expect;  // empty: loads
+    };
+    const Case cases[] = {
+        {"as shipped", [](json&) {}, ""},
+        {"a picture without one", [](json& d) { d["descriptions"].erase("Eyelids/MCP/Chalazion"); },
+         "lids17: field image: no description of Eyelids/MCP/Chalazion"},
+        {"the diagnosis named, in other letter case",
+         [](json& d) { d["descriptions"]["Eyelids/MCP/Chalazion"] = "A CHALAZION of the upper lid."; },
+         "names the answer \"Chalazion\""},
+        {"a figure's label named", [](json& d) { d["descriptions"]["Basics/FTG/eye/1"] = "The retina is drawn thin."; },
+         "names the answer \"Retina\""},
+        {"a label's letters inside a longer word are no giveaway",
+         [](json& d) { d["descriptions"]["Basics/FTG/eye/1"] = "Drawn with retinal vessels in outline."; }, ""},
+        {"one for a picture no question shows", [](json& d) { d["descriptions"]["Eyelids/MCP/Stye"] = "A red lump."; },
+         "Eyelids/MCP/Stye: no question shows this picture"},
+        {"an empty one", [](json& d) { d["descriptions"]["Eyelids/MCP/Chalazion"] = ""; }, "not a non-empty string"},
+        {"not the expected shape", [](json& d) { d = json::array(); }, "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("fovea-content");
+        fs::copy(source, dir.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const std::string file = dir / ContentBank::kDescriptionsFile;
+        json doc = json::parse(std::ifstream(file));
+        c.change(doc);
+        std::ofstream(file) << doc.dump();
+        ContentBank bank;
+        auto error = bank.Load(dir.Path());
+        if (std::string(c.expect).empty()) {
+            EXPECT_FALSE(error.has_value()) << *error;
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->find("descriptions.json"), std::string::npos) << *error;
+        EXPECT_NE(error->find(c.expect), std::string::npos) << *error;
+        EXPECT_FALSE(bank.IsLoaded());
+    }
+    const ContentBank& real = testing::RealBank().bank;
+    EXPECT_FALSE(real.DescriptionOf("Eyelids/MCP/Chalazion").empty());
+    EXPECT_EQ(real.DescriptionOf("UI/Logo"), "");
+}
+
+}  // namespace
+}  // namespace fovea

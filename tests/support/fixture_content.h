@@ -63,6 +63,7 @@ inline const LoadedBank& FixtureBank() {
             return out;
         }
         const std::string& dir = temp->Path();
+        nlohmann::json pictures = nlohmann::json::object();
         for (const auto& row : CategoryTable()) {
             nlohmann::json doc;
             doc["category"] = row.enumName;
@@ -71,12 +72,16 @@ inline const LoadedBank& FixtureBank() {
             const auto& table = KeyTable()[static_cast<size_t>(ToInt(row.category))];
             for (int l = 0; l < 5; ++l) {
                 nlohmann::json level = nlohmann::json::array();
-                for (int p = 0; p < 6; ++p) level.push_back(FixtureQuestion(table[l][p], row.category, l + 1, p + 1));
+                for (int p = 0; p < 6; ++p) {
+                    level.push_back(FixtureQuestion(table[l][p], row.category, l + 1, p + 1));
+                    if (!table[l][p].image.empty()) pictures[table[l][p].image] = "A picture of " + table[l][p].key;
+                }
                 levels.push_back(level);
             }
             doc["levels"] = levels;
             std::ofstream(dir + "/" + ContentBank::FileName(row.category)) << doc.dump(2);
         }
+        std::ofstream(dir + "/" + ContentBank::kDescriptionsFile) << nlohmann::json{{"descriptions", pictures}}.dump(2);
         out.error = out.bank.Load(dir);
         return out;
     }();
