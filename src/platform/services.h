@@ -39,7 +39,11 @@ struct HttpResponse {
     std::string body;
 };
 
-// The outside world the app may reach: links, quitting, the network.
+// Whether the browser has promised to keep the app's storage when it clears sites' data to
+// free space. A desktop keeps its preferences file as any other file: NotApplicable.
+enum class PersistentStorage { NotApplicable, NotAskedYet, Asking, Granted, NotGranted, NotOffered };
+
+// The outside world the app may reach: links, quitting, the network, the storage's keeping.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -48,6 +52,10 @@ public:
     virtual Reachability QueryReachability() = 0;
     // Throws std::invalid_argument when the address cannot be made into an HTTP request.
     virtual HttpResponse HttpGet(const std::string& url) = 0;
+    // Asks for storage the browser keeps (a browser may ask the user); a platform asks once,
+    // however often it is called. The answer comes later, in PersistentStorageState().
+    virtual void RequestPersistentStorage() {}
+    virtual PersistentStorage PersistentStorageState() { return PersistentStorage::NotApplicable; }
 };
 
 // Touch state for the current frame: up to two fingers are tracked.

@@ -303,7 +303,7 @@ void BuildSettingsPanel(Object& canvas) {
     panel.Add<Fill>(style::kScrim);
     panel.blocksTaps = true;
     panel.Hide();
-    const float top = 520;
+    const float top = 300;
     auto& sheet = panel.CreateChild("Sheet", {0, top, 1080, 1920 - top});
     sheet.Add<Image>(resources.LoadImage("UI/Sheet")).fit = ImageFit::NineSlice;
     sheet.blocksTaps = true;
@@ -327,12 +327,20 @@ void BuildSettingsPanel(Object& canvas) {
     volume.SetValue(1.0f);  // full volume at every start; the volume is not stored
 
     // The links first; deleting progress, which cannot be undone, set apart below them (it asks
-    // again before it deletes); quitting last.
+    // again before it deletes), with how safe the progress is in this browser under it; quitting
+    // last.
     float y = 430;
     for (auto [name, caption] : {std::pair{"CreditsButton", "Credits"}, {"PrivacyPolicyButton", "Privacy policy"},
                                  {"RateUsButton", "Rate Fovea"}, {"DeleteProgressButton", "Delete progress"},
                                  {"QuitButton", "Quit"}}) {
         if (std::string(name) == "DeleteProgressButton") y += style::kGap;
+        if (std::string(name) == "QuitButton") {
+            const float lines = 280;  // five lines of small text
+            auto& note = Label(sheet, "StoragePersistText", {m, y, inner, lines}, "", style::kSmall, false,
+                               style::kTextSecondary);
+            note.align = TextAlign::Left;
+            y += lines + style::kGap;
+        }
         TextButton(sheet, name, {m, y, inner, 140}, caption, false);
         y += 140 + style::kGap;
     }
@@ -486,6 +494,10 @@ void WireLessonMap(Object& root) {
     auto* settingsPtr = &settings;
     settingsButton.Get<Button>()->AddListener([settingsPtr] { settingsPtr->SettingsPanelToggleOnOff(); });
     Find(settingsPanel, "CloseButton").Get<Button>()->AddListener([settingsPtr] { settingsPtr->DeactivateSettingsPanel(); });
+    Object& storageText = Find(settingsPanel, "StoragePersistText");
+    auto& storageNote = Find(settingsPanel, "Sheet").Add<StoragePersistNote>();
+    storageNote.text = &storageText;
+    storageNote.Refresh();
 
     Object& sliderObject = Find(settingsPanel, "VolumeSlider");
     auto* slider = sliderObject.Get<Slider>();

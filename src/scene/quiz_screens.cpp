@@ -512,6 +512,8 @@ void WireQuizScreens(Object& root) {
                 handler->lessonsCanvas = lessons;
                 handler->onLevelSaved = [] {
                     if (CirclyLevelIndicator::CLI) CirclyLevelIndicator::CLI->CirclyLevelIndicatorCheck();
+                    // Progress worth keeping now exists: ask the browser to keep it (once).
+                    World::Current().platform.RequestPersistentStorage();
                 };
             }
         }

@@ -36,6 +36,43 @@ void VolumeSpriteChange::VolumeSpriteChanger() {
     audioButton->Get<Image>()->Set(image);
 }
 
+std::string StoragePersistNote::TextFor(PersistentStorage state) {
+    std::string first;
+    switch (state) {
+        case PersistentStorage::NotApplicable: return {};
+        case PersistentStorage::NotAskedYet:
+            first = "Persistent storage: asked for once you have played a level.";
+            break;
+        case PersistentStorage::Asking: first = "Persistent storage: asked for, no answer yet."; break;
+        case PersistentStorage::Granted:
+            first = "Persistent storage: granted. The browser will not delete your progress to free space.";
+            break;
+        case PersistentStorage::NotGranted:
+            first = "Persistent storage: not granted. The browser may delete your progress to free space.";
+            break;
+        case PersistentStorage::NotOffered: first = "Persistent storage: not offered by this browser."; break;
+    }
+    return first +
+           " Safari deletes it after seven days without a visit unless Fovea is on the Home Screen:"
+           " add it there from the Share menu.";
+}
+
+void StoragePersistNote::Refresh() {
+    if (!text) return;
+    const std::string line = TextFor(World::Current().platform.PersistentStorageState());
+    if (line.empty()) {
+        if (text->IsShown()) text->Hide();
+        return;
+    }
+    if (!text->IsShown()) text->Show();
+    Text* t = text->Get<Text>();
+    if (t && t->Get() != line) t->Set(line);
+}
+
+void StoragePersistNote::OnFrame(float /*seconds*/) {
+    if (text && text->Parent() && text->Parent()->IsVisible()) Refresh();
+}
+
 void DeleteAllProgress::OnClickDeleteProgress() {
     PlayerPrefManager::DeleteLevelProgressPrefs();
     CirclyLevelIndicator::CLI->CirclyLevelIndicatorCheck();

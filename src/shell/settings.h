@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "platform/object.h"
+#include "platform/services.h"
 
 namespace fovea {
 
@@ -29,6 +32,18 @@ public:
     Slider* volumeSlider = nullptr;
     Object* audioButton = nullptr;
     void VolumeSpriteChanger();
+};
+
+// The settings' line on how safe the progress is in this browser: whether persistent storage
+// was granted, and Safari's deletion of a site's storage after seven days without a visit,
+// which only the Home Screen escapes. Hidden where the platform keeps its own file (desktop).
+// The browser's answer may come while the panel is open: the line follows it every frame.
+class StoragePersistNote : public Behaviour {
+public:
+    Object* text = nullptr;  // StoragePersistText
+    void Refresh();
+    void OnFrame(float seconds) override;
+    static std::string TextFor(PersistentStorage state);
 };
 
 class DeleteAllProgress : public Behaviour {

@@ -70,8 +70,10 @@ TEST_F(GameplayTest, NormalLevelWithAWrongAnswerOfEveryKindEndsAtTheSixthRightAn
     for (Object* s : {QD().questionsCanvas, QD().FillTheGapCanvas, QD().multipleChoicePhotoCanvas, QD().pairsCanvas})
         EXPECT_FALSE(s->IsShown()) << s->name;
     EXPECT_FALSE(LP().progressBarCanvas->IsShown());
+    EXPECT_EQ(platform.persistentStorageRequests, 0);
 
     ASSERT_TRUE(player.ContinueFromLevelComplete());
+    EXPECT_EQ(platform.persistentStorageRequests, 1) << "a played level asks the browser to keep the storage";
     EXPECT_FALSE(QD().LessonCompleteCanvas->IsShown());
     ASSERT_NE(QD().lessonsCanvas, nullptr);
     EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
@@ -209,6 +211,7 @@ TEST_F(GameplayTest, LeavingMidRunSavesNothingAndTheNextRunStartsClean) {
 
     ASSERT_TRUE(player.Tap(QD().FillTheGapCanvas->FindDescendant("XButton")));
     EXPECT_EQ(player.Screen(), nullptr);
+    EXPECT_EQ(platform.persistentStorageRequests, 0) << "a run left early is no played level";
     ASSERT_NE(QD().lessonsCanvas, nullptr);
     EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
     EXPECT_TRUE(QP().availableQuestions.empty());

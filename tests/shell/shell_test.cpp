@@ -41,6 +41,35 @@ TEST_F(ShellTest, SettingsOpenFromTheHeaderAndClose) {
     EXPECT_FALSE(Visible("settingsPanel"));
 }
 
+TEST_F(ShellTest, TheSettingsSayWhetherTheBrowserKeepsTheProgress) {
+    StartPastSplash();
+    Tap("SettingsButton");
+    Advance(0.05);
+    EXPECT_FALSE(Visible("StoragePersistText")) << "a desktop keeps its own file: no line";
+
+    struct Case {
+        PersistentStorage state;
+        const char* says;
+    };
+    // The answer may come while the panel is open: the line follows it.
+    for (const Case& c : {Case{PersistentStorage::NotAskedYet, "asked for once you have played a level"},
+                          Case{PersistentStorage::Asking, "no answer yet"},
+                          Case{PersistentStorage::Granted, "storage: granted."},
+                          Case{PersistentStorage::NotGranted, "storage: not granted."},
+                          Case{PersistentStorage::NotOffered, "not offered by this browser"}}) {
+        platform.persistentStorage = c.state;
+        Advance(0.05);
+        ASSERT_TRUE(Visible("StoragePersistText")) << c.says;
+        const std::string& line = Obj("StoragePersistText").Get<Text>()->Get();
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        for (const char* safari : {"Safari", "seven days", "Home Screen"})
+            EXPECT_NE(line.find(safari), std::string::npos) << safari << " in: " << line;
+    }
+    platform.persistentStorage = PersistentStorage::NotApplicable;
+    Advance(0.05);
+    EXPECT_FALSE(Visible("StoragePersistText"));
+}
+
 TEST_F(ShellTest, TheSoundButtonImageAndTheVolumeFollowTheSlider) {
     StartPastSplash();
     Tap("SettingsButton");

@@ -9,7 +9,8 @@
 namespace fovea::testing {
 
 // The platform of tests: links only recorded, reachability as the test says (LAN unless set),
-// and pages fetched by the desktop's own HTTP client, from servers the test runs on loopback.
+// pages fetched by the desktop's own HTTP client, from servers the test runs on loopback, and
+// persistent storage as the test says, its requests counted.
 class FakePlatform : public HostPlatform {
 public:
     explicit FakePlatform(Log& log) : HostPlatform(log) { launchBrowser = false; }
@@ -17,9 +18,13 @@ public:
         return reachabilityQuery ? reachabilityQuery() : Reachability::ViaLocalAreaNetwork;
     }
     HttpResponse HttpGet(const std::string& url) override { return DesktopPlatform::CurlGet(url); }
+    void RequestPersistentStorage() override { ++persistentStorageRequests; }
+    PersistentStorage PersistentStorageState() override { return persistentStorage; }
 
     std::function<Reachability()> reachabilityQuery;
     std::vector<std::string> launched;  // links that reached LaunchLink (launchBrowser on)
+    int persistentStorageRequests = 0;
+    PersistentStorage persistentStorage = PersistentStorage::NotApplicable;
 
 private:
     void LaunchLink(const std::string& url) override { launched.push_back(url); }

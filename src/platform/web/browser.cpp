@@ -130,6 +130,16 @@ EM_JS(void, fovea_first_frame, (), {
     Module.firstFrameAt = (typeof performance !== "undefined") ? performance.now() : 0;
     if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
 });
+// 0 not asked, 1 asking, 2 granted, 3 not granted, 4 not offered (see browser.h).
+EM_JS(int, fovea_persistence, (int ask), {
+    var s = (typeof window !== "undefined") ? window.foveaStorage : undefined;
+    if (!s || typeof s.ask !== "function") return 4;
+    if (ask) s.ask();
+    if (!s.supported) return 4;
+    if (!s.asked) return s.granted === true ? 2 : 0;
+    if (!s.answered) return 1;
+    return s.granted ? 2 : 3;
+});
 // clang-format on
 
 namespace fovea::browser {
@@ -213,5 +223,17 @@ CanvasBox Canvas() {
 }
 
 void AnnounceFirstFrame() { fovea_first_frame(); }
+
+void AskPersistentStorage() { fovea_persistence(1); }
+
+Persistence PersistentStorageState() {
+    switch (fovea_persistence(0)) {
+        case 0: return Persistence::NotAsked;
+        case 1: return Persistence::Asking;
+        case 2: return Persistence::Granted;
+        case 3: return Persistence::NotGranted;
+        default: return Persistence::NotOffered;
+    }
+}
 
 }  // namespace fovea::browser

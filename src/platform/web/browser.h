@@ -45,4 +45,10 @@ CanvasBox Canvas();
 // Tells the page that the first frame is on the canvas (it takes its loading notice away).
 void AnnounceFirstFrame();
 
+// navigator.storage.persist() through the page's window.foveaStorage (web/index.html), which
+// asks at most once. NotOffered: no such API, or no page around the app.
+enum class Persistence { NotAsked, Asking, Granted, NotGranted, NotOffered };
+void AskPersistentStorage();
+Persistence PersistentStorageState();
+
 }  // namespace fovea::browser

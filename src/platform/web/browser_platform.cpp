@@ -34,4 +34,17 @@ HttpResponse BrowserPlatform::HttpGet(const std::string& url) {
     return r;
 }
 
+void BrowserPlatform::RequestPersistentStorage() { browser::AskPersistentStorage(); }
+
+PersistentStorage BrowserPlatform::PersistentStorageState() {
+    switch (browser::PersistentStorageState()) {
+        case browser::Persistence::NotAsked: return PersistentStorage::NotAskedYet;
+        case browser::Persistence::Asking: return PersistentStorage::Asking;
+        case browser::Persistence::Granted: return PersistentStorage::Granted;
+        case browser::Persistence::NotGranted: return PersistentStorage::NotGranted;
+        case browser::Persistence::NotOffered: break;
+    }
+    return PersistentStorage::NotOffered;
+}
+
 }  // namespace fovea

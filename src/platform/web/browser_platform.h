@@ -7,13 +7,15 @@
 namespace fovea {
 
 // The web build: links in a new tab, reachability from the browser's online state, HTTP
-// through the browser. Quitting only raises the flag; a page cannot close itself, so the web
+// through the browser, persistent storage through the page's navigator.storage. Quitting only raises the flag; a page cannot close itself, so the web
 // entry point answers it by going back to the lesson map.
 class BrowserPlatform : public HostPlatform {
 public:
     explicit BrowserPlatform(Log& log) : HostPlatform(log) {}
     Reachability QueryReachability() override;
     HttpResponse HttpGet(const std::string& url) override;
+    void RequestPersistentStorage() override;
+    PersistentStorage PersistentStorageState() override;
 
 private:
     // A browser opens links in tabs of its own: there are no launcher processes to reap.
