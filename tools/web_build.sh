@@ -9,7 +9,7 @@
 #
 # The libraries take minutes to build and do not depend on the checkout, only on the scripts
 # that build them and on the compiler: they are kept outside it, in
-# $FOVEA_CACHE/web-deps/<hash of those> (FOVEA_CACHE defaults to ~/.cache/fovea), so every
+# $FOVEA_CACHE/web-deps/<hash of those and our patches> (FOVEA_CACHE defaults to ~/.cache/fovea), so every
 # clone on this machine, CI's fresh one included, builds them once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +34,7 @@ fi
 
 export NODE_PATH=/usr/share/nodejs
 cache=${FOVEA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fovea}
-key=$({ cat tools/web_deps.sh tools/web_toolchain.cmake; emcc --version | head -n1; } | sha256sum | cut -c1-16)
+key=$({ cat tools/web_deps.sh tools/web_toolchain.cmake tools/web_*.patch; emcc --version | head -n1; } | sha256sum | cut -c1-16)
 deps=$cache/web-deps/$key
 mkdir -p "$deps"
 # Two builds on this machine at once (two clones, or CI beside a developer) share the folder:

@@ -6,6 +6,8 @@
 # DEPS_DIR/prefix receives SDL2 2.26.5, freetype, SDL2_ttf, SDL2_image (its built-in stb
 # decoders), SDL2_mixer (WAV only) and nlohmann-json, each as a static library with its CMake
 # package files. Emscripten's own SDL "ports" are never used: they download code at build time.
+# Fixes of our own to a library go in tools/web_<library>_*.patch (web_sdl2_highdpi.patch: the
+# software renderer at the canvas's device-pixel size).
 #
 # The sources come through apt-get with a private state under DEPS_DIR/apt: its deb-src entries
 # are made from the machine's own Debian sources at every run, and the system's apt state is not
@@ -152,6 +154,14 @@ for entry in "${packages[@]}"; do
   pkg=$1 version=$2
   [ -f "$prefix/.stamp-$pkg-$version" ] && continue
   src=$(fetch_source "$pkg" "$version")
+  # Our fixes to a library's source (tools/web_<name>_*.patch), applied once to the unpacked copy.
+  for fix in "$here"/web_"${pkg#lib}"_*.patch; do
+    [ -f "$fix" ] || continue
+    if ! patch -d "$src" -p1 -R --dry-run -s -f <"$fix" >/dev/null 2>&1; then
+      echo "web_deps: applying $(basename "$fix")" >&2
+      patch -d "$src" -p1 -N -s <"$fix" >&2
+    fi
+  done
   case "$pkg" in
     libsdl2)
       # No threads: the page runs on one thread, as the app does.

@@ -59,6 +59,8 @@ void Tick() {
             return;
         }
     }
+    // A resize clears the canvas, even one to the same size: such a frame is drawn again.
+    if (browser::KeepCanvasSized()) app.host->GetWorld().MarkDirty();
     bool running = app.window->Frame();
     if (!app.announced) {
         app.announced = true;

@@ -130,6 +130,13 @@ EM_JS(void, fovea_first_frame, (), {
     Module.firstFrameAt = (typeof performance !== "undefined") ? performance.now() : 0;
     if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
 });
+EM_JS(int, fovea_keep_canvas_sized, (), {
+    var s = (typeof window !== "undefined") ? window.foveaCanvas : undefined;
+    if (!s || typeof s.check !== "function") return 0;
+    s.check();
+    return s.takeRedraw() ? 1 : 0;
+});
+
 // 0 not asked, 1 asking, 2 granted, 3 not granted, 4 not offered (see browser.h).
 EM_JS(int, fovea_persistence, (int ask), {
     var s = (typeof window !== "undefined") ? window.foveaStorage : undefined;
@@ -223,6 +230,8 @@ CanvasBox Canvas() {
 }
 
 void AnnounceFirstFrame() { fovea_first_frame(); }
+
+bool KeepCanvasSized() { return fovea_keep_canvas_sized() != 0; }
 
 void AskPersistentStorage() { fovea_persistence(1); }
 

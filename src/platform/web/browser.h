@@ -45,6 +45,11 @@ CanvasBox Canvas();
 // Tells the page that the first frame is on the canvas (it takes its loading notice away).
 void AnnounceFirstFrame();
 
+// Once a frame: hands a change of the device pixel ratio or of the canvas's box that no event
+// told of to SDL as a resize (window.foveaCanvas, web/index.html). True when the canvas's
+// buffer was cleared by a resize since the last call, so the frame must be drawn again.
+bool KeepCanvasSized();
+
 // navigator.storage.persist() through the page's window.foveaStorage (web/index.html), which
 // asks at most once. NotOffered: no such API, or no page around the app.
 enum class Persistence { NotAsked, Asking, Granted, NotGranted, NotOffered };
