@@ -12,7 +12,7 @@ packages=(cmake g++ make pkg-config
 case "${1:-}" in
   "") ;;
   web)
-    packages+=(emscripten dpkg-dev chromium)
+    packages+=(emscripten dpkg-dev chromium firefox-esr)
     # Node and npm may come from elsewhere than Debian (a nodejs build that carries its npm).
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)

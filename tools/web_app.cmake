@@ -12,7 +12,7 @@ add_custom_target(fovea_web_assets ALL
   VERBATIM)
 add_dependencies(fovea_web_assets fovea_assets)
 
-add_executable(fovea ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
+add_executable(fovea ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${CMAKE_SOURCE_DIR}/src/app/window_commands.cpp)
 target_compile_options(fovea PRIVATE ${FOVEA_WARNINGS})
 target_link_libraries(fovea PRIVATE fovea_sdl)
 add_dependencies(fovea fovea_web_assets)
@@ -22,7 +22,8 @@ target_link_options(fovea PRIVATE
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fovea_automation
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  # FS: the page's scripts read what the app writes to its in-memory files (screenshots).
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS
   # SDL's audio resumes the page's AudioContext at the first tap (browsers start it suspended).
   # The names start with "$", which the generators would escape: they go through a file.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json")

@@ -3,8 +3,9 @@
 #
 #   tools/web_build.sh [BUILD_DIR]
 #
-# Installs what is missing (Debian's emscripten and the tools of the desktop build), builds the
-# C libraries for wasm once (tools/web_deps.sh), then the app. The result, ready to serve:
+# Installs what is missing (tools/install_deps.sh web: the desktop build's tools, Debian's
+# emscripten, and the browsers, node and npm modules of the browser test), builds the C
+# libraries for wasm once (tools/web_deps.sh), then the app. The result, ready to serve:
 # index.html, fovea.js, fovea.wasm, fovea.data, manifest.webmanifest, sw.js and icons/.
 #
 # The libraries take minutes to build and do not depend on the checkout, only on the scripts
@@ -21,16 +22,9 @@ jobs=${JOBS:-$(nproc)}
 
 bash tools/install_deps.sh web
 
-# The browser test's driver (playwright-core from npm) beside the build it tests: a build
+# The browser test's npm modules too, once per machine (tools/web_test_deps.sh): a build
 # folder is what makes `make test` run that test.
-npm_dir=$out/npm
-version=$(sed -n 's/.*"playwright-core": *"\([^"]*\)".*/\1/p' web/test/package.json)
-if [ "$(cat "$npm_dir/.installed" 2>/dev/null)" != "$version" ]; then
-  mkdir -p "$npm_dir"
-  cp web/test/package.json "$npm_dir/package.json"
-  (cd "$npm_dir" && npm install --no-audit --no-fund --silent)
-  echo "$version" >"$npm_dir/.installed"
-fi
+bash tools/web_test_deps.sh
 
 export NODE_PATH=/usr/share/nodejs
 cache=${FOVEA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fovea}

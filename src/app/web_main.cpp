@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/window_commands.h"
 #include "host/app_host.h"
 #include "host/automation.h"
 #include "host/keys.h"
@@ -92,8 +93,9 @@ nlohmann::json ScreenRect(const nlohmann::json& rect) {
 }  // namespace
 }  // namespace fovea
 
-// {"cmd":...} in, the reply out, as the desktop's --automation. A "get" reply also carries
-// "screen": the object's rectangle on the page. "quit" does what the Quit control does.
+// {"cmd":...} in, the reply out, as the desktop's --automation with its window commands. A
+// "get" reply also carries "screen": the object's rectangle on the page. "quit" does what the
+// Quit control does.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fovea_automation(const char* line) {
     using nlohmann::json;
     fovea::WebApp& app = *fovea::gApp;
@@ -136,6 +138,9 @@ int main() {
         return 1;
     }
     app.driver = std::make_unique<AutomationDriver>(*app.host);
+    // The desktop window's commands too: the browser test compares the page with the app's own
+    // screenshot of the same state (written to the page's in-memory files, read through FS).
+    AddWindowCommands(*app.host, *app.driver);
     emscripten_set_main_loop(Tick, 0, false);
     return 0;
 }

@@ -1,36 +1,52 @@
-// Fovea in a real browser (Debian's chromium through playwright-core) at phone size, tapped
-// with real touch and mouse events at the centres of objects as the page's automation bridge
-// places them:
+// Fovea in a real browser engine at phone size, driven by puppeteer-core: Debian's chromium over
+// the DevTools protocol or Debian's firefox-esr over WebDriver BiDi. Taps are real touch and
+// mouse events at the centres of objects as the page's automation bridge places them:
 //
-//   node browser_test.mjs --site BUILD_WEB --bank BANK_LINES --npm NPM_DIR --out OUT_DIR
+//   node browser_test.mjs --browser chromium|firefox --drawing webgl|software [--pass full|drawing]
+//                         --site BUILD_WEB --bank BANK_LINES --npm NODE_MODULES_PARENT --out OUT_DIR
 //
-// It plays a level to the end, reloads and finds the level raised, marks a favourite and finds
-// it after a restart of the browser on the same profile, opens a link in a new tab, quits back
-// to the map, checks the page fetch and the connectivity check, and loads the app with the
-// server stopped and the network off (from the service worker). Screenshots at 390×844 and
-// 360×800 go to OUT_DIR, with timings in OUT_DIR/figures.json.
+// The app draws through WebGL where the browser offers it and through a 2D canvas where not
+// (--drawing picks which, and the test checks that it is so; Firefox draws through WebGL only
+// with a display, so that run needs one, e.g. under xvfb-run). Every pass loads the app at
+// device pixel ratios 1, 2 and 3 and compares each first picture with the app's own drawing of
+// the same state, then changes the ratio and turns the phone on the running page. The full pass
+// (the default) also plays a level to the end, reloads and finds the level
+// raised, checks the persistent-storage request and its line in the settings, marks a favourite
+// and finds it after a restart of the browser on the same profile, opens a link in a new tab,
+// quits back to the map, checks the page fetch and the connectivity check, and loads the app
+// with the server stopped and the network off (from the service worker). Screenshots and
+// timings (figures.json) go to OUT_DIR.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { startServer } from './server.mjs';
 import { Bank, playStep, visibleObjects } from './player.mjs';
+import { compareWithApp, decodePng } from './picture.mjs';
 
 const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
   if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1]]);
   return acc;
 }, []));
-for (const k of ['site', 'bank', 'npm', 'out']) if (!args[k]) throw new Error(`missing --${k}`);
-const { chromium } = createRequire(path.join(path.resolve(args.npm), 'package.json'))('playwright-core');
+for (const k of ['browser', 'drawing', 'site', 'bank', 'npm', 'out']) if (!args[k]) throw new Error(`missing --${k}`);
+const engine = args.browser;
+const drawing = args.drawing;
+const pass = args.pass || 'full';
+if (engine !== 'chromium' && engine !== 'firefox') throw new Error(`--browser is chromium or firefox, not ${engine}`);
+if (drawing !== 'webgl' && drawing !== 'software') throw new Error(`--drawing is webgl or software, not ${drawing}`);
+if (pass !== 'full' && pass !== 'drawing') throw new Error(`--pass is full or drawing, not ${pass}`);
+const requireModule = createRequire(path.join(path.resolve(args.npm), 'package.json'));
+const puppeteer = requireModule('puppeteer-core');
+const { PNG } = requireModule('pngjs');
 
 const site = path.resolve(args.site);
 const out = path.resolve(args.out);
 fs.mkdirSync(out, { recursive: true });
 const bank = new Bank(fs.readFileSync(args.bank, 'utf8').split('\n'));
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fovea-profile-'));
-const figures = {};
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), `fovea-${engine}-profile-`));
+const figures = { engine, drawing, pass };
 let failures = 0;
-let context = null;
+let browser = null;
 let passes = 0;
 
 function check(ok, what, detail = '') {
@@ -44,35 +60,56 @@ function check(ok, what, detail = '') {
   return ok;
 }
 
-function chromiumPath() {
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function onPath(name) {
   for (const dir of (process.env.PATH || '').split(':')) {
-    const p = path.join(dir, 'chromium');
+    const p = path.join(dir, name);
     if (fs.existsSync(p)) return p;
   }
-  throw new Error('chromium is not on PATH');
+  throw new Error(`${name} is not on PATH`);
 }
 
 const PHONE = { width: 390, height: 844 };
 const SMALL_PHONE = { width: 360, height: 800 };
+const viewport = (size, ratio) => ({ ...size, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
 
+// Nothing leaves this machine: Chromium resolves no name but the loopback; Firefox sends every
+// request that is not for the loopback to a proxy port where nothing listens. The phone's
+// viewport is set on the first page by firstPage(), before anything loads (a change of the
+// touch emulation reloads the page).
 async function launch() {
-  const flags = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    // Nothing leaves this machine: every name but the loopback fails to resolve.
-    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'];
-  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(),
-    headless: true,
-    args: flags,
-    viewport: PHONE,
-    deviceScaleFactor: 3,
-    isMobile: true,
-    hasTouch: true,
-    serviceWorkers: 'allow',
+  if (engine === 'chromium') {
+    const flags = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+      // Without a GPU, WebGL is SwiftShader's, which Chromium now wants asked for by name.
+      drawing === 'webgl' ? '--enable-unsafe-swiftshader' : '--disable-webgl'];
+    if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+    return puppeteer.launch({
+      executablePath: onPath('chromium'), headless: true, userDataDir: profile, args: flags, defaultViewport: null,
+    });
+  }
+  if (drawing === 'webgl' && !process.env.DISPLAY) throw new Error('Firefox draws through WebGL only with a display (run under xvfb-run)');
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: onPath('firefox-esr'), headless: drawing === 'software', userDataDir: profile,
+    defaultViewport: null,
+    extraPrefsFirefox: {
+      'network.proxy.type': 1,
+      'network.proxy.http': '127.0.0.1', 'network.proxy.http_port': 9,
+      'network.proxy.ssl': '127.0.0.1', 'network.proxy.ssl_port': 9,
+      'network.proxy.allow_hijacking_localhost': false,
+      'network.dns.disablePrefetch': true,
+      'network.trr.mode': 5,
+      'network.captive-portal-service.enabled': false,
+      'network.connectivity-service.enabled': false,
+      // Desktop Firefox only delivers touch events where it finds a touch screen.
+      'dom.w3c_touch_events.enabled': 1,
+      // The persistent-storage prompt, answered as a user who allows it.
+      'dom.storageManager.prompt.testing': true,
+      'dom.storageManager.prompt.testing.allow': true,
+      'webgl.disabled': drawing === 'software',
+    },
   });
-  // Links the app opens go nowhere: a stub answers anything that is not the local server.
-  await context.route((url) => url.hostname !== '127.0.0.1', (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<p>stub</p>' }));
-  return context;
 }
 
 const errors = [];
@@ -104,7 +141,7 @@ async function frames(page, n = 3) {
 
 // Waits for the first frame of a fresh load; returns its time after navigation start (ms).
 async function waitForApp(page) {
-  await page.waitForFunction(() => window.Module && window.Module.firstFrameAt, null, { timeout: 120000 });
+  await page.waitForFunction(() => window.Module && window.Module.firstFrameAt, { timeout: 120000, polling: 50 });
   return page.evaluate(() => window.Module.firstFrameAt);
 }
 
@@ -114,7 +151,7 @@ async function waitFor(page, predicate, what, timeoutMs = 10000) {
     const tree = (await automation(page, { cmd: 'tree' })).tree;
     if (predicate(tree)) return tree;
     if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-    await page.waitForTimeout(100);
+    await sleep(100);
   }
 }
 
@@ -124,9 +161,11 @@ function find(tree, name) {
 
 const targetOf = (o) => o.path.split('/').slice(1).join('/');
 
-// A real tap at the object's centre: touch by default, the mouse when asked.
+// A real tap at the object's centre: touch by default, the mouse when asked. Then a few frames
+// for the app to react, unless the tap takes the page to the background (a new tab), where
+// animation frames stop.
 let tapCount = 0;
-async function tap(page, target, how) {
+async function tap(page, target, how, { wait = true } = {}) {
   const reply = await automation(page, { cmd: 'get', target });
   if (!reply.ok) throw new Error(`cannot find ${target}: ${reply.error}`);
   const s = reply.object.screen;
@@ -135,7 +174,15 @@ async function tap(page, target, how) {
   const mode = how || (tapCount++ % 2 === 0 ? 'touch' : 'mouse');
   if (mode === 'touch') await page.touchscreen.tap(x, y);
   else await page.mouse.click(x, y);
-  await frames(page, 3);
+  if (wait) await frames(page, 3);
+}
+
+// The address a tab was opened for: Firefox shows an unreachable one as its error page, with
+// the address in the query.
+function openedAddress(target) {
+  const url = target.url();
+  const m = /^about:neterror\?(?:.*&)?u=([^&]*)/.exec(url);
+  return m ? decodeURIComponent(m[1]) : url;
 }
 
 async function shot(page, name) {
@@ -143,6 +190,56 @@ async function shot(page, name) {
   const file = path.join(out, `${name}.png`);
   await page.screenshot({ path: file });
   console.log(`screenshot: ${file}`);
+}
+
+// What the user sees against what the app means to show: the page's screenshot (device pixels)
+// beside the app's own drawing of the same state (its 1080×1920 canvas), compared cell by cell
+// where the app's letterbox puts the canvas on the page. A picture drawn into part of the
+// canvas, stretched or blurred away fails.
+async function drawnInFull(page, name) {
+  await frames(page, 3);
+  const geometry = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { ratio: devicePixelRatio, left: r.left, top: r.top, width: r.width, height: r.height,
+      pixelWidth: c.width, pixelHeight: c.height, innerWidth, innerHeight };
+  });
+  const screenshot = decodePng(PNG, Buffer.from(await page.screenshot({ encoding: 'base64' }), 'base64'));
+  const reply = await automation(page, { cmd: 'screenshot', file: '/tmp/fovea-test-shot.png' });
+  if (!reply.ok) throw new Error(`the app's screenshot failed: ${reply.error}`);
+  const own = decodePng(PNG, Buffer.from(await page.evaluate(() => {
+    const bytes = window.Module.FS.readFile('/tmp/fovea-test-shot.png');
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }), 'base64'));
+  const g = geometry;
+  const size = `${g.innerWidth}×${g.innerHeight} at ${g.ratio}`;
+  check(Math.abs(g.pixelWidth - g.width * g.ratio) <= 1 && Math.abs(g.pixelHeight - g.height * g.ratio) <= 1,
+    `${name}: the canvas's drawing buffer has the device pixels of its box (${size})`,
+    `buffer ${g.pixelWidth}×${g.pixelHeight}, box ${g.width}×${g.height}`);
+  check(Math.abs(screenshot.width - g.innerWidth * g.ratio) <= 1,
+    `${name}: the screenshot is in device pixels`, `${screenshot.width}×${screenshot.height}`);
+  const result = compareWithApp(screenshot, own, g);
+  figures[`${name}-difference`] = result.mean;
+  const ok = check(result.mean < 6 && result.badCells <= result.cells * 0.02,
+    `${name}: the page shows the app's own picture of this state, full size`,
+    `mean difference ${result.mean.toFixed(2)}, ${result.badCells} of ${result.cells} cells differ`);
+  const file = path.join(out, `${name}.png`);
+  fs.writeFileSync(file, PNG.sync.write(screenshot));
+  if (!ok) fs.writeFileSync(path.join(out, `${name}-app.png`), PNG.sync.write(own));
+  return ok;
+}
+
+// The running page at 390×844, ratio 3: the ratio changes (zoom, another screen), the phone
+// turns, a smaller phone.
+async function liveChanges(page, what) {
+  await page.setViewport(viewport(PHONE, 2));
+  await drawnInFull(page, `390x844@3to2-${what}`);
+  await page.setViewport(viewport({ width: PHONE.height, height: PHONE.width }, 2));
+  await drawnInFull(page, `844x390@2-${what}`);
+  await page.setViewport(viewport(SMALL_PHONE, 3));
+  await drawnInFull(page, `360x800@3-${what}`);
 }
 
 async function prefs(page) {
@@ -184,30 +281,60 @@ async function playLevel(page, shots) {
   throw new Error('the level did not end within 200 steps');
 }
 
+async function firstPage(ratio) {
+  const pages = await browser.pages();
+  const page = pages[0] || (await browser.newPage());
+  await page.setViewport(viewport(PHONE, ratio));
+  watch(page);
+  return page;
+}
+
 async function main() {
   const server = await startServer(site);
   const url = server.url;
   console.log(`serving ${site} at ${url}`);
 
-  // ---- first visit on a fresh profile ----
-  context = await launch();
-  let page = context.pages()[0] || (await context.newPage());
-  watch(page);
+  // ---- first visit on a fresh profile, then fresh loads at each device pixel ratio ----
+  browser = await launch();
+  figures.browserVersion = await browser.version();
+  console.log(`browser: ${figures.browserVersion}`);
+  let page = await firstPage(1);
   await page.goto(url);
   figures.firstFrameFreshMs = await waitForApp(page);
   await page.evaluate(() => navigator.serviceWorker.ready);
   check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the service worker controls the page from the first visit');
-  let tree = await waitFor(page, splashGone, 'the splash screen to go', 10000);
-  await shot(page, '390x844-lesson-map');
-  const canvasPixels = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  check(canvasPixels[0] === PHONE.width * 3, 'the canvas has device pixels (high-DPI)', `canvas ${canvasPixels}`);
   check(await page.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight), 'the page itself does not scroll');
-  const cdp = await context.newCDPSession(page);
-  const installability = await cdp.send('Page.getInstallabilityErrors');
-  check(installability.installabilityErrors.length === 0, 'the browser can install it on the home screen', JSON.stringify(installability.installabilityErrors));
-  const manifest = await cdp.send('Page.getAppManifest');
-  check(manifest.errors.length === 0, 'the web manifest has no errors', JSON.stringify(manifest.errors));
-  await cdp.detach();
+  const drawnBy = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.getContext('webgl2') || c.getContext('webgl') ? 'webgl' : 'software';
+  });
+  check(drawnBy === drawing, `the app draws through ${drawing}`, drawnBy);
+  for (const ratio of [1, 2, 3]) {
+    if (ratio !== 1) {
+      await page.setViewport(viewport(PHONE, ratio));
+      await page.reload();
+      await waitForApp(page);
+    }
+    await waitFor(page, splashGone, `the splash screen to go at ratio ${ratio}`);
+    await drawnInFull(page, `390x844@${ratio}-lesson-map`);
+  }
+  if (pass === 'drawing') {
+    await liveChanges(page, 'lesson-map');
+    await browser.close();
+    browser = null;
+    check(errors.length === 0, 'no errors on the page', errors.join(' | '));
+    return;
+  }
+  if (engine === 'chromium') {
+    const cdp = await page.createCDPSession();
+    const installability = await cdp.send('Page.getInstallabilityErrors');
+    check(installability.installabilityErrors.length === 0, 'the browser can install it on the home screen', JSON.stringify(installability.installabilityErrors));
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.errors.length === 0, 'the web manifest has no errors', JSON.stringify(manifest.errors));
+    await cdp.detach();
+  }
+  check(await page.evaluate(() => window.foveaStorage && window.foveaStorage.asked === false),
+    'persistent storage is not asked for before a level is played');
 
   // ---- a level played to the end ----
   await openBox(page);
@@ -215,12 +342,26 @@ async function main() {
   await tap(page, 'PopupBoxBasics/StartButton');
   await playLevel(page, { questionsCanvas: '390x844-question', FillTheGapCanvas: '390x844-fill-the-gap', LessonCompleteCanvas: '390x844-level-complete', feedback: '390x844-feedback' });
   await frames(page, 3);
-  tree = (await automation(page, { cmd: 'tree' })).tree;
+  let tree = (await automation(page, { cmd: 'tree' })).tree;
   check(!!find(tree, 'lessonsCanvas') && !find(tree, 'LessonCompleteCanvas'), 'after the level the lesson map is back');
   const stored = await prefs(page);
   check(stored.BasicsLVL === 2, 'completing Basics level 1 stores level 2', JSON.stringify(stored));
   const stored0 = await page.evaluate(() => localStorage.getItem('fovea:BasicsLVL'));
   check(stored0 === 'i:2', 'the level is in the browser storage', String(stored0));
+
+  // ---- persistent storage: asked for once a level is played, its answer in the settings ----
+  await page.waitForFunction(() => window.foveaStorage && window.foveaStorage.answered, { timeout: 10000 });
+  const storage = await page.evaluate(async () => ({ ...window.foveaStorage, persisted: await navigator.storage.persisted() }));
+  check(storage.asked && storage.granted === storage.persisted, 'after a level the app has asked for persistent storage and knows the answer', JSON.stringify(storage));
+  await tap(page, 'SettingsButton');
+  tree = (await automation(page, { cmd: 'tree' })).tree;
+  const storageLine = find(tree, 'StoragePersistText')?.text || '';
+  check(storage.persisted ? /granted/.test(storageLine) && !/not granted/.test(storageLine) : /not granted/.test(storageLine),
+    `the settings say whether persistent storage was granted (${storage.persisted ? 'granted' : 'not granted'})`, storageLine);
+  check(/Safari/.test(storageLine) && /seven days/.test(storageLine) && /Home Screen/.test(storageLine),
+    'the settings warn of Safari\'s seven-day deletion and point to the Home Screen', storageLine);
+  await shot(page, '390x844-settings');
+  await tap(page, 'settingsPanel/Sheet/CloseButton');
 
   // Eyelids level 1 has clinical pictures (packed as JPEG for the web).
   await openBox(page, 'mouse', 'Basics2');
@@ -252,13 +393,12 @@ async function main() {
 
   // ---- settings: a link in a new tab, quitting back to the map ----
   await tap(page, 'SettingsButton');
-  await shot(page, '390x844-settings');
-  const [popup] = await Promise.all([
-    context.waitForEvent('page', { timeout: 10000 }),
-    tap(page, 'CreditsButton', 'touch'),
-  ]);
-  check(popup.url().endsWith('/p/credits.html'), 'the credits link opens in a new tab', popup.url());
-  await popup.close();
+  const credits = browser.waitForTarget((t) => openedAddress(t).endsWith('/p/credits.html'), { timeout: 10000 });
+  await tap(page, 'CreditsButton', 'touch', { wait: false });
+  const popup = await credits;
+  check(!!popup, 'the credits link opens in a new tab', popup && openedAddress(popup));
+  const popupPage = await popup.page();
+  if (popupPage) await popupPage.close();
   await page.bringToFront();
   await tap(page, 'QuitButton', 'mouse');
   tree = (await automation(page, { cmd: 'tree' })).tree;
@@ -285,10 +425,9 @@ async function main() {
   // An entry the app cannot read (another build's, or damaged) is reported and left alone.
   await page.evaluate(() => localStorage.setItem('fovea:Unreadable', 'x:1'));
   await drainLog(page);
-  await context.close();
-  context = await launch();
-  page = context.pages()[0] || (await context.newPage());
-  watch(page);
+  await browser.close();
+  browser = await launch();
+  page = await firstPage(3);
   await page.goto(url);
   await waitForApp(page);
   tree = await waitFor(page, splashGone, 'the splash screen to go after the restart');
@@ -303,22 +442,15 @@ async function main() {
   await tap(page, 'PopupBoxBasics/FavoritesButton');
   tree = (await automation(page, { cmd: 'tree' })).tree;
   check(!!find(tree, 'MarkFavoriteButton') && find(tree, 'MarkFavoriteButton').image === 'UI/FavColor', 'the favourites run plays the marked question', find(tree, 'MarkFavoriteButton')?.image);
+  await drawnInFull(page, '390x844@3-favourites-question');
+  await liveChanges(page, 'question');
   await tap(page, targetOf(find(tree, 'XButton')));
-
-  // ---- the smaller phone ----
-  await page.setViewportSize(SMALL_PHONE);
-  await frames(page, 5);
-  await shot(page, '360x800-lesson-map');
-  await openBox(page);
-  await tap(page, 'PopupBoxBasics/StartButton');
-  await waitFor(page, (t) => !!find(t, 'MarkFavoriteButton'), 'a question screen at 360×800');
-  await shot(page, '360x800-question');
-  await page.setViewportSize(PHONE);
+  await page.setViewport(viewport(PHONE, 3));
 
   // ---- offline: the server stopped and the network off ----
   await drainLog(page);
   await server.close();
-  await context.setOffline(true);
+  await page.setOfflineMode(true);
   await page.reload();
   figures.firstFrameOfflineMs = await waitForApp(page);
   tree = await waitFor(page, splashGone, 'the splash screen to go offline');
@@ -331,13 +463,11 @@ async function main() {
   await drainLog(page);
   const appErrors = appLog.filter((l) => l.level === 'error' && !l.text.startsWith('Stored preference Unreadable'));
   check(appErrors.length === 0, 'no error lines in the app log', JSON.stringify(appErrors));
-  await context.close();
-  context = null;
-  const real = errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(e));
+  await browser.close();
+  browser = null;
+  const real = errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource|NetworkError/.test(e));
   check(real.length === 0, 'no errors on the page', real.join(' | '));
 
-  fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2));
-  console.log(`figures: ${JSON.stringify(figures)}`);
 }
 
 try {
@@ -346,8 +476,10 @@ try {
   failures++;
   console.log(`FAILED: ${e.stack || e}`);
 } finally {
-  if (context) await context.close().catch(() => {});
+  if (browser) await browser.close().catch(() => {});
   fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 }
-console.log(`${passes} passed, ${failures} failed`);
+fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2));
+console.log(`figures: ${JSON.stringify(figures)}`);
+console.log(`${engine}-${drawing}: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
