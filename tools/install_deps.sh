@@ -8,7 +8,8 @@ packages=(cmake g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev nlohmann-json3-dev fonts-noto-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth librsvg2-bin imagemagick sox python3)
+  xvfb xauth librsvg2-bin imagemagick sox python3
+  dpkg-dev lintian desktop-file-utils appstream)  # the install and package checks
 case "${1:-}" in
   "") ;;
   web)

@@ -42,6 +42,7 @@ int RunWindowed(const Options& options) {
         setup.assetsDir = host.AssetsDir();
         setup.background = style::kBackground;
         setup.iconPath = "UI/AppIcon";
+        setup.windowClass = FOVEA_APP_ID;
         setup.firstFramePresented = [&] {
             host.FirstFramePresented();
             if (quitAfterFirstFrame) {

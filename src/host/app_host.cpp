@@ -1,10 +1,17 @@
 #include "host/app_host.h"
 
+#include "platform/install_paths.h"
+
 #include "scene/scene.h"
 
 namespace fovea {
 
-std::string DefaultAssetsDir() { return FOVEA_DEFAULT_ASSETS; }
+// An installed tree's data beside its binary first, so the build folder it came from is never
+// needed; then the build's own assets, for running from the build tree.
+std::string DefaultAssetsDir() {
+    if (std::string installed = InstalledDataDir(); !installed.empty()) return installed;
+    return FOVEA_DEFAULT_ASSETS;
+}
 
 AppHost::AppHost(const Options& o, Log& l, std::unique_ptr<HostPlatform> p, std::unique_ptr<Audio> a)
     : options(o), log(l), assetsDir(o.assetsDir.empty() ? DefaultAssetsDir() : o.assetsDir), random(o.seed),

@@ -1,5 +1,7 @@
 #include "host/options.h"
 
+#include "host/app_host.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -7,14 +9,14 @@
 
 namespace fovea {
 
-const char* UsageText() {
+std::string UsageText() {
     return "Usage: fovea [options]\n"
            "Ophthalmology revision quiz.\n\n"
            "  --help             show this text and exit\n"
            "  --version          show the version and exit\n"
            "  --prefs PATH       preferences file (default $XDG_DATA_HOME/fovea/prefs.sqlite3);\n"
            "                     ':memory:' keeps progress in memory only\n"
-           "  --assets DIR       assets folder (default: the build's assets)\n"
+           "  --assets DIR       assets folder (default: " + DefaultAssetsDir() + ")\n"
            "  --seed N           fix the random sequence, for reproducible runs\n"
            "  --headless         no window and no sound device\n"
            "  --automation       headless; JSON commands on stdin, one reply per line on stdout\n"

@@ -22,6 +22,6 @@ struct Options {
 
 // Parses the command line; on a bad argument returns the message to print.
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& out);
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace fovea

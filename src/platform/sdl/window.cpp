@@ -1,5 +1,7 @@
 #include "platform/sdl/window.h"
 
+#include <cstdlib>
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -97,6 +99,11 @@ const char* KeyNames() { return "Tab, Shift+Tab, Return, Space, Escape, Up, Down
 std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup setup) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!setup.windowClass.empty()) {
+        // Read by SDL's X11 and Wayland drivers when the window is made; the user's own setting wins.
+        setenv("SDL_VIDEO_X11_WMCLASS", setup.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", setup.windowClass.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.Error(std::string("Cannot open a window: ") + SDL_GetError());
         return nullptr;

@@ -25,6 +25,9 @@ struct WindowSetup {
     std::string assetsDir;
     Color background{255, 255, 255, 255};  // the canvas behind every screen
     std::string iconPath;                  // resource path of the window icon; empty for none
+    // The window's class (X11 WM_CLASS, Wayland app id), so the desktop matches the window with
+    // its menu entry and icon; empty leaves SDL's default.
+    std::string windowClass;
     // Once, right after the first frame was presented.
     std::function<void()> firstFramePresented;
     std::function<void(Key)> keyPressed;
