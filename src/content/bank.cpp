@@ -238,6 +238,16 @@ const QuestionContent& ContentBank::At(Category c, int level, int position) cons
     return data[static_cast<size_t>(ToInt(c))][static_cast<size_t>(level - 1)][static_cast<size_t>(position - 1)];
 }
 
+std::vector<ContentBank::Place> ContentBank::Find(const std::string& name) const {
+    std::vector<Place> out;
+    if (!loaded) return out;
+    for (int c = 0; c < kCategoryCount; ++c)
+        for (int level = 1; level <= 5; ++level)
+            for (int p = 1; p <= 6; ++p)
+                if (At(static_cast<Category>(c), level, p).name == name) out.push_back({static_cast<Category>(c), level, p});
+    return out;
+}
+
 std::vector<QuestionPtr> ContentBank::BuildLevel(Category c, int level) const {
     std::vector<QuestionPtr> out;
     if (!loaded || !IsCategory(c) || level < 1 || level > 5) return out;

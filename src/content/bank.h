@@ -32,6 +32,14 @@ public:
     // New records for one level, their images loaded through the world's resource loader.
     std::vector<QuestionPtr> BuildLevel(Category c, int level) const;
 
+    // Where the questions of a name are, in Category, level and position order (a few names
+    // are shared by two questions).
+    struct Place {
+        Category category;
+        int level, position;
+    };
+    std::vector<Place> Find(const std::string& name) const;
+
     static std::string FileName(Category c);  // "<stem>.json"
     static constexpr const char* kDescriptionsFile = "descriptions.json";
     // The text alternative of a picture, by its resource path ("" when it has none). Every

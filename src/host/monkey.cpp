@@ -80,7 +80,8 @@ std::optional<std::string> CheckInvariants(AppHost& host) {
     Object* screens[] = {qd->questionsCanvas, qd->FillTheGapCanvas, qd->multipleChoicePhotoCanvas, qd->pairsCanvas};
     int questionViews = 0;
     for (Object* s : screens) questionViews += Visible(s);
-    int views = questionViews + Visible(qd->lessonsCanvas) + Visible(qd->LessonCompleteCanvas);
+    int views = questionViews + Visible(qd->lessonsCanvas) + Visible(qd->LessonCompleteCanvas) +
+                Visible(host.GetWorld().Root().FindDescendant("RoundReviewCanvas"));
     if (views != 1) return "expected exactly one active view, found " + std::to_string(views);
 
     if (Visible(qd->FillTheGapCanvas) && qd->questionToDisplay) {
@@ -127,6 +128,10 @@ std::optional<std::string> CheckInvariants(AppHost& host) {
             if (!s || *s != key) return "favourite entry " + key + " does not hold its own key";
             if (!BankKeys().count(key)) return "favourite entry " + key + " is not a question of the bank";
         }
+    }
+    for (const auto& card : host.GetPrefs().ReviewCards()) {
+        if (!BankKeys().count(card.question)) return "review card " + card.question + " is not a question of the bank";
+        if (card.step < 0 || card.step > 3) return "review card " + card.question + " has a step outside 0..3";
     }
     return std::nullopt;
 }

@@ -85,7 +85,9 @@ void QuestionDisplayer::CheckChoice(const ChoiceScreen& s, const std::string& co
     auto lock = [&s] {
         for (Button** b : s.buttons) SetInteractable(*b, false);
     };
-    if (TextIn(selectedAnswer) == correctAns) {
+    const bool right = TextIn(selectedAnswer) == correctAns;
+    round.Checked(questionToDisplay, right, TextIn(selectedAnswer));
+    if (right) {
         TheLog().Info("CORRECT!");
         AudioManager::Play(AudioClipName::CorrectAnswer);
         lp->numberOfCorrectAnswers += 1;
@@ -156,6 +158,9 @@ void QuestionDisplayer::CheckFillTheGap(const FillTheGapQuestion& q) {
     bool right = true;
     auto gaps = FtgGaps();
     for (int n = 1; n <= 6 && right; ++n) right = TextIn(gaps[n - 1]) == q.Ans(n);
+    std::array<std::string, 6> placed;
+    for (int n = 0; n < 6; ++n) placed[n] = TextIn(gaps[n]);
+    round.Checked(questionToDisplay, right, {}, placed);
 
     if (right) {
         LevelProgress* lp = LevelProgress::LP;
@@ -217,6 +222,8 @@ void QuestionDisplayer::onClickPairButtons() {
     }
 
     if (!match) {
+        // The round's results count every mismatch; the first is the question's miss.
+        round.PairsMismatch(questionToDisplay);
         TheLog().Info(tapped ? tapped->name : std::string());
         selectedAnswer = tapped;
         AnswerButtonSpriteChanger();
@@ -227,6 +234,7 @@ void QuestionDisplayer::onClickPairButtons() {
     Hide(tapped);
     numberOfPairs -= 1;
     if (numberOfPairs == 0) {
+        round.PairsDone(questionToDisplay);
         LevelProgress* lp = LevelProgress::LP;
         TheLog().Info("CORRECTzzzz!");
         AudioManager::Play(AudioClipName::CorrectAnswer);

@@ -52,6 +52,7 @@ void QuestionDisplayer::InitializeQuestionDisplayer() {
     qp->favoriteList.clear();
 
     selectedAnswer = nullptr;
+    reviewRun = false;
 
     for (int level : LevelSetFor(gm->currentCategory, gm->currentLevel, gm->testMode))
         qp->CallBuilder(gm->currentCategory, level);
@@ -68,11 +69,33 @@ void QuestionDisplayer::InitializeQuestionDisplayer() {
         }
     }
 
+    round.Begin(gm->testMode == TestMode::Enabled     ? RunKind::Test
+                : gm->currentLevel == Level::favorite ? RunKind::Favourites
+                                                      : RunKind::Level);
     // After the favourites list is known: a favourites run steps the bar by 1 / its size.
     LevelProgress::LP->Initialize();
 
     for (Object* gap : FtgGaps()) SetText(gap, "");
 
+    DisplayNextQuestion();
+}
+
+void QuestionDisplayer::StartReviewRun(std::vector<QuestionPtr> questions) {
+    if (questions.empty()) return;
+    QuestionPool* qp = QuestionPool::QP;
+    GameManager* gm = GameManager::GM;
+    qp->availableQuestions.clear();
+    qp->testList.clear();
+    qp->favoriteList = std::move(questions);
+    selectedAnswer = nullptr;
+    // Played as a favourites run: it draws from its own list, a miss comes again, and its end
+    // raises no level.
+    gm->testMode = TestMode::Disabled;
+    gm->currentLevel = Level::favorite;
+    reviewRun = true;
+    round.Begin(RunKind::Review);
+    LevelProgress::LP->Initialize();
+    for (Object* gap : FtgGaps()) SetText(gap, "");
     DisplayNextQuestion();
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/records.h"
 #include "platform/object.h"
+#include "play/round_record.h"
 #include "state/enums.h"
 
 namespace fovea {
@@ -111,9 +112,15 @@ public:
     Object* categoryCompletedCanvas = nullptr;
     bool categoryCompleted = false;
     Object* selectedAnswer = nullptr;
+    // The answers of the current round (the last one, once it is over).
+    RoundRecord round;
+    // Set while a review run of due questions is in play; a run of the lesson map clears it.
+    bool reviewRun = false;
 
     // Run set-up
     void InitializeQuestionDisplayer();
+    // A review run: these questions, from any categories, as a favourites run plays its list.
+    void StartReviewRun(std::vector<QuestionPtr> questions);
     // Presentation
     void DisplayNextQuestion();
     void SetFavoritesSprite(const std::string& name);

@@ -326,11 +326,11 @@ void BuildLessonComplete(Object& root) {
     auto& screen = AddScreen(root, "LessonCompleteCanvas");
     screen.Add<Accessible>().live = true;
     // Trophy and words sit a little above the middle of the space over the button.
-    auto& trophy = screen.CreateChild("Trophy", {(kW - 480) / 2, 440, 480, 480});
+    auto& trophy = screen.CreateChild("Trophy", {(kW - 440) / 2, 380, 440, 440});
     AddImage(trophy, "UI/Trophy", ImageFit::Contain);
-    auto& title = AddLine(screen, "Title", 1000, 120, style::kTitle, style::kHeading, style::kText, true);
+    auto& title = AddLine(screen, "Title", 880, 120, style::kTitle, style::kHeading, style::kText, true);
     SetTextOf(title, "Well done!");
-    auto& line = AddLine(screen, "Subtitle", 1130, 160, style::kBody, style::kSmall, style::kTextSecondary);
+    auto& line = AddLine(screen, "Subtitle", 1010, 160, style::kBody, style::kSmall, style::kTextSecondary);
     SetTextOf(line, "You answered every question of this round.");
     auto& cont = AddPrimaryButton(screen, "ContinueButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Continue");
     cont.Add<LevelCompleteContinueButton>();

@@ -6,6 +6,7 @@
 #include "scene/lesson_map.h"
 #include "scene/overlays.h"
 #include "scene/quiz_screens.h"
+#include "scene/round_review.h"
 #include "state/game_manager.h"
 
 namespace fovea {
@@ -30,10 +31,12 @@ void BuildScene(World& world, const ContentBank& bank) {
     Object& root = world.Root();
     BuildControllers(root, bank);
     BuildQuizScreens(root);  // beneath the lesson map, which hides a progress bar left up by leaving a run
+    BuildRoundReview(root);
     BuildLessonMap(root);
     BuildQuizNotices(root);  // over the lesson map: keep after it
     BuildOverlays(root);     // favourite notices, figure viewer, splash: over everything
     WireQuizScreens(root);
+    WireRoundReview(root);
     WireLessonMap(root);
     WireOverlays(root);
     DescribePictures(root, bank);
