@@ -28,7 +28,7 @@ bash tools/web_test_deps.sh
 
 export NODE_PATH=/usr/share/nodejs
 cache=${FOVEA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fovea}
-key=$({ cat tools/web_deps.sh tools/web_toolchain.cmake tools/web_*.patch; emcc --version | head -n1; } | sha256sum | cut -c1-16)
+key=$({ cat tools/web_deps.sh tools/web_toolchain.cmake tools/web_*.patch; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
 deps=$cache/web-deps/$key
 mkdir -p "$deps"
 # Two builds on this machine at once (two clones, or CI beside a developer) share the folder:

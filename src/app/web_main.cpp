@@ -7,11 +7,15 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/window_commands.h"
 #include "host/app_host.h"
 #include "host/automation.h"
 #include "host/keys.h"
+#include "platform/accessibility.h"
+#include "platform/focus.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
@@ -29,9 +33,19 @@ struct WebApp {
     std::unique_ptr<AutomationDriver> driver;
     bool announced = false;
     std::string reply;  // the last automation reply; the page copies it out at once
+    // The screen-reader mirror: brought up to date on the frames the tree changed.
+    unsigned long long mirroredChanges = 0;
+    std::string mirrored;
+    // Each object keeps its id, so the page keeps its element while the screen changes.
+    std::unordered_map<const Object*, int> ids;
+    std::unordered_map<int, Object*> mirroredObjects;  // the objects of the last mirror, by id
+    LiveAnnouncer announcer;
+    browser::CanvasBox mirroredBox;
 };
 
 WebApp* gApp = nullptr;
+
+void Mirror(WebApp& app);
 
 // A page cannot close its own tab. Quitting takes the user back to the lesson map instead:
 // the Quit control sits in the settings panel over the map, so closing the panel is the way.
@@ -63,6 +77,7 @@ void Tick() {
     // A resize clears the canvas, even one to the same size: such a frame is drawn again.
     if (browser::KeepCanvasSized()) app.host->GetWorld().MarkDirty();
     bool running = app.window->Frame();
+    Mirror(app);
     if (!app.announced) {
         app.announced = true;
         browser::AnnounceFirstFrame();
@@ -90,9 +105,137 @@ nlohmann::json ScreenRect(const nlohmann::json& rect) {
             {"h", out.h * cssPerPixel}};
 }
 
+// The page's mirror of what a screen reader can reach, as a list in reading order: the
+// object's id, the role, the name, the place on the page, the state, and for a
+// group's members the id of their group.
+void Mirror(WebApp& app) {
+    World& world = app.host->GetWorld();
+    // The places follow the canvas on the page too (a turned phone, a resized window).
+    const browser::CanvasBox box = browser::Canvas();
+    const bool moved = box.left != app.mirroredBox.left || box.top != app.mirroredBox.top ||
+                       box.width != app.mirroredBox.width || box.height != app.mirroredBox.height;
+    if (world.Changes() == app.mirroredChanges && !moved) return;
+    app.mirroredChanges = world.Changes();
+    app.mirroredBox = box;
+    for (const std::string& line : app.announcer.Update(world)) browser::Announce(line);
+    std::vector<AccessNode> nodes = ReadingOrder(world);
+    std::unordered_map<int, Object*> objects;
+    auto idOf = [&app](const Object* o) {
+        auto it = app.ids.emplace(o, static_cast<int>(app.ids.size())).first;
+        return it->second;
+    };
+    nlohmann::json list = nlohmann::json::array();
+    for (const AccessNode& n : nodes) {
+        nlohmann::json j;
+        const int id = idOf(n.object);
+        j["id"] = id;
+        objects[id] = n.object;
+        j["role"] = RoleName(n.role);
+        j["name"] = n.name;
+        j["screen"] = ScreenRect({{"x", n.rect.x}, {"y", n.rect.y}, {"w", n.rect.w}, {"h", n.rect.h}});
+        if (n.focused) j["focused"] = true;
+        if (n.value >= 0) j["value"] = static_cast<int>(n.value * 100 + 0.5f);
+        if (n.pressed >= 0) j["pressed"] = n.pressed == 1;
+        if (Object* group = FocusGroupOf(*n.object)) {
+            const int g = idOf(group);
+            if (objects.count(g)) j["in"] = g;
+        }
+        list.push_back(std::move(j));
+    }
+    std::string text = list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    app.mirroredObjects = std::move(objects);
+    if (text == app.mirrored) return;
+    app.mirrored = std::move(text);
+    browser::MirrorScreen(app.mirrored);
+}
+
+// The object behind a mirrored element, if it is still on screen.
+Object* Mirrored(WebApp& app, int id) {
+    auto it = app.mirroredObjects.find(id);
+    if (it == app.mirroredObjects.end()) return nullptr;
+    Object* o = it->second;
+    for (Object* v : app.host->GetWorld().VisibleObjects())
+        if (v == o) return o;
+    return nullptr;
+}
+
+// The driver's {"cmd":"key","key":K}: the press goes to the page as a keyboard event, so it
+// takes the way of a user's key, through SDL's listener and the window.
+std::string PressKeyOnPage(WebApp& app, const nlohmann::json& cmd) {
+    using nlohmann::json;
+    struct DomKey {
+        const char* name;
+        const char* key;
+        const char* code;
+        int keyCode;
+        bool shift;
+    };
+    static const DomKey kKeys[] = {
+        {"Tab", "Tab", "Tab", 9, false},          {"Shift+Tab", "Tab", "Tab", 9, true},
+        {"Return", "Enter", "Enter", 13, false},  {"Space", " ", "Space", 32, false},
+        {"Escape", "Escape", "Escape", 27, false}, {"Up", "ArrowUp", "ArrowUp", 38, false},
+        {"Down", "ArrowDown", "ArrowDown", 40, false}, {"Left", "ArrowLeft", "ArrowLeft", 37, false},
+        {"Right", "ArrowRight", "ArrowRight", 39, false}, {"1", "1", "Digit1", 49, false},
+        {"2", "2", "Digit2", 50, false},          {"3", "3", "Digit3", 51, false},
+        {"plus", "+", "NumpadAdd", 107, false},   {"minus", "-", "Minus", 189, false},
+    };
+    auto k = cmd.find("key");
+    if (k == cmd.end() || !k->is_string()) return json{{"ok", false}, {"error", "missing field: key"}}.dump();
+    const std::string name = k->get<std::string>();
+    for (const DomKey& d : kKeys) {
+        if (name != d.name) continue;
+        browser::DispatchKeyPress(d.key, d.code, d.keyCode, d.shift);
+        app.window->HandleQueuedEvents();
+        app.host->GetWorld().ApplyPendingChanges();
+        Mirror(app);
+        return json{{"ok", true}}.dump();
+    }
+    return json{{"ok", false}, {"error", "unknown key: " + name + " (one of " + sdl::KeyNames() + ")"}}.dump();
+}
+
 }  // namespace
 }  // namespace fovea
 
+// A mirrored element was activated (a screen reader's click): what a tap on its object does,
+// under the same rules. 1 when the tap was taken.
+extern "C" EMSCRIPTEN_KEEPALIVE int fovea_activate(int id) {
+    using namespace fovea;
+    WebApp& app = *gApp;
+    World& world = app.host->GetWorld();
+    Object* o = Mirrored(app, id);
+    if (!o) return 0;
+    SetFocus(world, o);
+    const std::string name = o->name;
+    TapResult r = world.Tap(*o);
+    world.ApplyPendingChanges();
+    if (r != TapResult::Done) world.log.Info("Screen reader tap on " + name + " refused: " + TapResultText(r));
+    Mirror(app);
+    return r == TapResult::Done ? 1 : 0;
+}
+
+// A screen reader moved to a mirrored element: the focus ring follows it.
+extern "C" EMSCRIPTEN_KEEPALIVE void fovea_focus(int id) {
+    using namespace fovea;
+    WebApp& app = *gApp;
+    Object* o = Mirrored(app, id);
+    if (!o || !IsFocusable(app.host->GetWorld(), *o)) return;
+    SetFocus(app.host->GetWorld(), o);
+    Mirror(app);
+}
+
+// A mirrored slider was moved by assistive technology: `percent` 0..100.
+extern "C" EMSCRIPTEN_KEEPALIVE void fovea_set_value(int id, int percent) {
+    using namespace fovea;
+    WebApp& app = *gApp;
+    Object* o = Mirrored(app, id);
+    Slider* s = o ? o->Get<Slider>() : nullptr;
+    if (!s || !IsFocusable(app.host->GetWorld(), *o)) return;
+    s->SetValue(static_cast<float>(percent) / 100.0f);
+    Mirror(app);
+}
+
+// {"cmd":...} in, the reply out, as the desktop's --automation. A "get" reply also carries
+// "screen": the object's rectangle on the page. "quit" does what the Quit control does.
 // {"cmd":...} in, the reply out, as the desktop's --automation with its window commands. A
 // "get" reply also carries "screen": the object's rectangle on the page. "quit" does what the
 // Quit control does.
@@ -100,6 +243,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fovea_automation(const char* line) {
     using nlohmann::json;
     fovea::WebApp& app = *fovea::gApp;
     bool quit = false;
+    json command = json::parse(line ? line : "", nullptr, false);
+    if (!command.is_discarded() && command.is_object() && command.value("cmd", "") == "key") {
+        app.reply = fovea::PressKeyOnPage(app, command);
+        return app.reply.c_str();
+    }
     app.reply = app.driver->Handle(line ? line : "", quit);
     if (quit) fovea::AnswerQuit(app);
     json reply = json::parse(app.reply, nullptr, false);

@@ -13,8 +13,10 @@
 // (the default) also plays a level to the end, reloads and finds the level
 // raised, checks the persistent-storage request and its line in the settings, marks a favourite
 // and finds it after a restart of the browser on the same profile, opens a link in a new tab,
-// quits back to the map, checks the page fetch and the connectivity check, and loads the app
-// with the server stopped and the network off (from the service worker). Screenshots and
+// quits back to the map, checks the page fetch and the connectivity check, reads the map, the
+// settings and a question through the page's screen-reader layer and plays a level with the
+// keyboard alone, and loads the app with the server stopped and the network off (from the
+// service worker). Screenshots and
 // timings (figures.json) go to OUT_DIR.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -281,6 +283,145 @@ async function playLevel(page, shots) {
   throw new Error('the level did not end within 200 steps');
 }
 
+// ---- the keyboard and the screen-reader layer ----
+
+// A real key press, then the frames the app needs to take it.
+async function press(page, key) {
+  await page.keyboard.press(key);
+  await frames(page, 2);
+}
+
+// Tab until the app reports the target focused (the page's layer follows it); false if a whole
+// round of the controls never reaches it.
+async function tabTo(page, target) {
+  for (let i = 0; i < 80; i++) {
+    const r = await automation(page, { cmd: 'get', target });
+    if (!r.ok) throw new Error(`cannot find ${target}: ${r.error}`);
+    if (r.object.focused) return true;
+    await press(page, 'Tab');
+  }
+  return false;
+}
+
+// What a screen reader is given, one line per node ('- role "name"', a group's members
+// indented): in Chromium the browser's own accessibility tree of the page; where the driver
+// offers none (Firefox over BiDi), the page's layer as its elements say it.
+async function a11yLines(page) {
+  if (engine === 'chromium') {
+    const root = await page.$('#a11y');
+    const tree = await page.accessibility.snapshot({ root, interestingOnly: true });
+    const lines = [];
+    const walk = (n, depth) => {
+      if (!n) return;
+      if (n !== tree || n.role !== 'main') lines.push(`${'  '.repeat(depth)}- ${n.role} "${n.name || ''}"`);
+      for (const c of n.children || []) walk(c, n === tree ? depth : depth + 1);
+    };
+    walk(tree, 0);
+    figures.accessibilitySource = 'browser accessibility tree';
+    return lines;
+  }
+  figures.accessibilitySource = 'page layer elements';
+  return page.evaluate(() => {
+    const lines = [];
+    const walk = (el, depth) => {
+      for (const c of el.children) {
+        const role = c.getAttribute('role') || (c.tagName === 'BUTTON' ? 'button' : c.type === 'range' ? 'slider' : 'text');
+        const name = c.getAttribute('aria-label') || (role === 'text' ? c.textContent : '');
+        lines.push(`${'  '.repeat(depth)}- ${role} "${name}"`);
+        if (role === 'group') walk(c, depth + 1);
+      }
+    };
+    walk(document.getElementById('a11y'), 0);
+    return lines;
+  });
+}
+
+const unnamedControls = (lines) => lines.filter((l) => /- (button|slider) ""$/.test(l));
+const says = (lines, role, name) => lines.some((l) => l.trim() === `- ${role} "${name}"`);
+
+async function liveText(page) {
+  await sleep(200);  // the region is emptied and then filled, so that the same words are said again
+  return page.evaluate(() => document.getElementById('a11y-live').textContent);
+}
+
+// The map and a question as a screen reader finds them, a screen reader's click on a control,
+// and a whole level played with the keyboard alone (Tab, Return, Space, Esc as real key presses).
+async function keyboardAndScreenReader(page, category, box, levelKey) {
+  let tree = await waitFor(page, (t) => !!find(t, 'lessonsCanvas') && !find(t, 'questionsCanvas'), 'the lesson map');
+  let lines = await a11yLines(page);
+  check(lines.some((l) => /- button "Basics, level \d"/.test(l)) && says(lines, 'button', 'Settings'),
+    'the map is read with named category and settings buttons', lines.slice(0, 12).join(' / '));
+  check(unnamedControls(lines).length === 0, 'no control on the map is unnamed', unnamedControls(lines).join(' / '));
+
+  // The driver's key command is a key press on the page: the ring and the page's focus move.
+  await automation(page, { cmd: 'key', key: 'Tab' });
+  await frames(page, 2);
+  tree = (await automation(page, { cmd: 'tree' })).tree;
+  const focused = visibleObjects(tree).filter((o) => o.focused);
+  const active = await page.evaluate(() => document.activeElement && document.activeElement.getAttribute('aria-label'));
+  check(focused.length === 1 && !!active, 'a Tab from the driver focuses one control, and the page focus follows it',
+    `${focused.map((o) => o.name)} / ${active}`);
+
+  // A screen reader's click on a mirrored element is a tap on its object.
+  await page.evaluate(() => [...document.querySelectorAll('#a11y button')].find((b) => b.getAttribute('aria-label') === 'Settings').click());
+  await frames(page, 3);
+  tree = (await automation(page, { cmd: 'tree' })).tree;
+  check(!!find(tree, 'settingsPanel'), 'activating the mirrored Settings button opens the settings');
+  lines = await a11yLines(page);
+  check(says(lines, 'slider', 'Volume') && !lines.some((l) => /Basics, level/.test(l)),
+    'the settings are read with their slider, and the covered map is not', lines.join(' / ').slice(0, 400));
+  await press(page, 'Escape');
+  tree = (await automation(page, { cmd: 'tree' })).tree;
+  check(!find(tree, 'settingsPanel'), 'Esc closes the settings');
+
+  // The level, from the category's icon and its Start button, by keys alone.
+  if (!(await tabTo(page, `${category}/LessonButton`))) throw new Error(`Tab never reached ${category}`);
+  await press(page, 'Enter');
+  if (!(await tabTo(page, `${box}/StartButton`))) throw new Error('Tab never reached the Start button');
+  await press(page, ' ');  // Space
+  let readQuestion = false;
+  let checked = false;  // Check was pressed here already
+  const keyTap = async (o) => {
+    const target = targetOf(o);
+    if (checked && o.name === 'CheckButton') {
+      checked = false;
+      return;
+    }
+    if (!(await tabTo(page, target))) throw new Error(`Tab never reached ${target}`);
+    if (!readQuestion && target.startsWith('questionsCanvas') && /^mcAnswer\d$/.test(o.name)) {
+      // A multiple-choice question as a screen reader reads it, then its verdict.
+      readQuestion = true;
+      const call = find((await automation(page, { cmd: 'tree' })).tree, 'questionCallObject').text;
+      const q = await a11yLines(page);
+      check(q.some((l) => l.includes(call)) && says(q, 'button', o.text) && says(q, 'button', 'Leave this level') &&
+            says(q, 'button', 'Mark as favourite') && says(q, 'button', 'Check') && unnamedControls(q).length === 0,
+        'a multiple-choice question is read: the question, named answers, leave, star and check', q.join(' / ').slice(0, 600));
+      await press(page, 'Enter');
+      if (!(await tabTo(page, 'questionsCanvas/CheckButton'))) throw new Error('Tab never reached Check');
+      await press(page, 'Enter');
+      const said = await liveText(page);
+      check(/^Correct\. \S/.test(said), 'after Check the verdict and its explanation are announced', said);
+      const v = await a11yLines(page);
+      check(v.some((l) => l.includes('"Correct"')) && says(v, 'button', 'Continue') && unnamedControls(v).length === 0,
+        'the verdict panel is read with its Continue button', v.join(' / ').slice(0, 400));
+      await shot(page, '390x844-keyboard-verdict');
+      checked = true;
+      return;
+    }
+    await press(page, 'Enter');
+  };
+  let ended = false;
+  for (let step = 0; step < 200 && !ended; step++) {
+    tree = (await automation(page, { cmd: 'tree' })).tree;
+    const did = await playStep({ tree, bank, tap: keyTap });
+    if (did.startsWith('stuck')) throw new Error(did);
+    ended = did === 'level-complete';
+  }
+  await frames(page, 3);
+  check(ended && (await prefs(page))[levelKey] === 2, `a level played with the keyboard alone stores level 2 (${levelKey})`);
+  check(readQuestion, 'the keyboard level had a multiple-choice question to read');
+}
+
 async function firstPage(ratio) {
   const pages = await browser.pages();
   const page = pages[0] || (await browser.newPage());
@@ -446,6 +587,9 @@ async function main() {
   await liveChanges(page, 'question');
   await tap(page, targetOf(find(tree, 'XButton')));
   await page.setViewport(viewport(PHONE, 3));
+
+  // ---- the keyboard alone, and a screen reader's view ----
+  await keyboardAndScreenReader(page, 'Lacrimal', 'PopupLacrimal', 'LacrimalLVL');
 
   // ---- offline: the server stopped and the network off ----
   await drainLog(page);

@@ -293,6 +293,11 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void WindowApp::HandleQueuedEvents() {
+    SDL_Event e;
+    while (!quit && SDL_PollEvent(&e)) HandleEvent(e);
+}
+
 bool WindowApp::Frame() {
     uint64_t now = SDL_GetTicks64();
     // A long pause (a suspended laptop) must not fire every timer at once in one frame.

@@ -51,6 +51,8 @@ public:
     // recent input may be animating something, otherwise a long idle wait.
     int WaitMilliseconds() const;
     void HandleEvent(const SDL_Event& e);
+    // Handles the events SDL has queued, at once (a key press the page just dispatched).
+    void HandleQueuedEvents();
     // Ends the loop: the next Frame() returns false.
     void Stop() { quit = true; }
     bool Presented() const { return presented; }

@@ -125,6 +125,31 @@ EM_JS(void, fovea_canvas_box, (double* box, int* pixels), {
     HEAP32[(pixels >> 2) + 1] = c.height;
 });
 
+EM_JS(void, fovea_key_press, (const char* keyPtr, const char* codePtr, int keyCode, int shift), {
+    if (typeof document === "undefined") return;
+    var target = document.activeElement || document.body || window;
+    function send(type, key, code, which, withShift) {
+        var e = new KeyboardEvent(type, {key: key, code: code, shiftKey: withShift, bubbles: true, cancelable: true});
+        // keyCode and which are not settable through the constructor everywhere; SDL reads them.
+        Object.defineProperty(e, "keyCode", {get: function() { return which; }});
+        Object.defineProperty(e, "which", {get: function() { return which; }});
+        target.dispatchEvent(e);
+    }
+    var key = UTF8ToString(keyPtr), code = UTF8ToString(codePtr);
+    if (shift) send("keydown", "Shift", "ShiftLeft", 16, true);
+    send("keydown", key, code, keyCode, !!shift);
+    send("keyup", key, code, keyCode, !!shift);
+    if (shift) send("keyup", "Shift", "ShiftLeft", 16, false);
+});
+
+EM_JS(void, fovea_mirror, (const char* jsonPtr), {
+    if (typeof Module !== "undefined" && typeof Module.foveaMirror === "function") Module.foveaMirror(UTF8ToString(jsonPtr));
+});
+
+EM_JS(void, fovea_announce, (const char* textPtr), {
+    if (typeof Module !== "undefined" && typeof Module.foveaAnnounce === "function") Module.foveaAnnounce(UTF8ToString(textPtr));
+});
+
 EM_JS(void, fovea_first_frame, (), {
     if (typeof Module === "undefined") return;
     Module.firstFrameAt = (typeof performance !== "undefined") ? performance.now() : 0;
@@ -244,5 +269,13 @@ Persistence PersistentStorageState() {
         default: return Persistence::NotOffered;
     }
 }
+
+void DispatchKeyPress(const std::string& key, const std::string& code, int keyCode, bool shift) {
+    fovea_key_press(key.c_str(), code.c_str(), keyCode, shift ? 1 : 0);
+}
+
+void MirrorScreen(const std::string& nodesJson) { fovea_mirror(nodesJson.c_str()); }
+
+void Announce(const std::string& text) { fovea_announce(text.c_str()); }
 
 }  // namespace fovea::browser

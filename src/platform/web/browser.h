@@ -42,6 +42,15 @@ struct CanvasBox {
 };
 CanvasBox Canvas();
 
+// A key press as the browser delivers one: keydown then keyup on the focused element of the page
+// (bubbling to the window, where SDL listens), wrapped in the Shift key's own press when `shift`.
+void DispatchKeyPress(const std::string& key, const std::string& code, int keyCode, bool shift);
+
+// The page's screen-reader layer: the mirror of the screen (a JSON list of nodes, see
+// index.html) and a line for its live region.
+void MirrorScreen(const std::string& nodesJson);
+void Announce(const std::string& text);
+
 // Tells the page that the first frame is on the canvas (it takes its loading notice away).
 void AnnounceFirstFrame();
 
