@@ -30,6 +30,7 @@ int RunWindowed(const Options& options) {
     int code = 0;
     {
         Log log;
+        log.echoFrom = options.verbose ? LogLevel::Debug : LogLevel::Warning;
         std::unique_ptr<Audio> audio = sdl::MixerAudio::Open(log);
         AppHost host(options, log, MakeDesktopPlatform(log), std::move(audio));
         host.Start();

@@ -263,6 +263,8 @@ int main() {
     // Lives as long as the page: main returns at once and the browser calls Tick from then on.
     gApp = new WebApp();
     WebApp& app = *gApp;
+    // The console shows warnings and errors; ?verbose in the address shows every line.
+    app.log.echoFrom = browser::PageAsks("verbose") ? LogLevel::Debug : LogLevel::Warning;
     Options options;
     options.assetsDir = "/assets";  // where the data file puts them
     app.host = std::make_unique<AppHost>(options, app.log, std::make_unique<BrowserPlatform>(app.log),

@@ -41,7 +41,7 @@ QuestionPtr QuestionPool::GetAvailableQuestion() {
     const bool favourites = !test && gm->currentLevel == Level::favorite;
     auto& list = test ? testList : favourites ? favoriteList : availableQuestions;
     if (!test) {
-        w.log.Info(std::string(favourites ? "Favorites in this caregory: " : "Questions in this level: ") +
+        w.log.Debug(std::string(favourites ? "Favorites in this caregory: " : "Questions in this level: ") +
                    std::to_string(list.size()));
     }
     if (list.empty()) {
@@ -51,7 +51,7 @@ QuestionPtr QuestionPool::GetAvailableQuestion() {
     randomIndex = w.random.Range(0, static_cast<int>(list.size()));
     QuestionPtr q = TakeAt(list, randomIndex);
     if (!favourites)
-        if (auto* mc = std::get_if<MultipleChoiceQuestion>(q.get())) w.log.Info(mc->call);
+        if (auto* mc = std::get_if<MultipleChoiceQuestion>(q.get())) w.log.Debug(mc->call);
     return q;
 }
 

@@ -146,7 +146,7 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
         if (name == "log") {
             json lines = json::array();
             for (auto& l : host.GetLog().TakeNew())
-                lines.push_back({{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+                lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
             return Dump(json{{"ok", true}, {"lines", lines}});
         }
         if (name == "quit") {

@@ -19,6 +19,7 @@ std::string UsageText() {
            "  --assets DIR       assets folder (default: " + DefaultAssetsDir() + ")\n"
            "  --seed N           fix the random sequence, for reproducible runs\n"
            "  --headless         no window and no sound device\n"
+           "  --verbose          every log line on the terminal (default: warnings and errors only)\n"
            "  --automation       headless; JSON commands on stdin, one reply per line on stdout\n"
            "  --check-content    check the question content and exit (non-zero when invalid)\n"
            "  --dump-bank        print every question record of the bank as JSON lines and exit\n"
@@ -59,6 +60,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--automation") {
             o.automation = o.headless = true;
         } else if (a == "--check-content") {

@@ -16,6 +16,7 @@ struct Options {
     bool dumpBank = false;
     bool help = false;
     bool version = false;
+    bool verbose = false;      // every log line on stderr, not only warnings and errors
     bool memoryPrefs = false;  // --prefs :memory:
     std::optional<long> monkeyEvents;
 };

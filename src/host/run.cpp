@@ -22,6 +22,7 @@ int Run(const Options& options, const FrontEnd& frontEnd) {
     if (options.checkContent) return CheckContent(assets, std::cerr);
 
     Log log;
+    log.echoFrom = options.verbose ? LogLevel::Debug : LogLevel::Warning;
     if (options.dumpBank) {
         Options quiet = options;
         quiet.memoryPrefs = true;

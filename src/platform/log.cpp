@@ -11,10 +11,21 @@ void Log::Write(LogLevel level, const std::string& text) {
         lines.erase(lines.begin(), lines.begin() + static_cast<long>(taken));
         taken = 0;
     }
-    if (echoToStderr) {
+    if (echoToStderr && level >= echoFrom) {
         // One line on stderr per call, whatever the text holds; the stored text stays exact.
-        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", Printable(text).c_str());
+        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        std::fprintf(stderr, "%s%s\n", prefix, Printable(text).c_str());
     }
+}
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
 }
 
 std::string Printable(const std::string& text) {

@@ -5,18 +5,24 @@
 
 namespace fovea {
 
-enum class LogLevel { Info, Error };
+// In rising order. The terminal (and the browser console) shows lines from `echoFrom` up; the
+// log keeps every line whatever its level.
+enum class LogLevel { Debug, Info, Warning, Error };
+const char* LogLevelName(LogLevel level);  // "debug", "info", "warning", "error"
 
 struct LogLine {
     LogLevel level;
     std::string text;
 };
 
-// Information and error lines, one per call, exactly the text given. Lines go to stderr
-// (unless muted, as in unit tests) and are kept so the automation driver and tests can read them.
+// Lines of four levels, one per call, exactly the text given. Every line is kept so the
+// automation driver and tests can read it; those from `echoFrom` up also go to stderr (unless
+// muted, as in unit tests). By default only warnings and errors reach a user's terminal.
 class Log {
 public:
+    void Debug(const std::string& text) { Write(LogLevel::Debug, text); }
     void Info(const std::string& text) { Write(LogLevel::Info, text); }
+    void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
     void Error(const std::string& text) { Write(LogLevel::Error, text); }
     void Write(LogLevel level, const std::string& text);
 
@@ -28,6 +34,7 @@ public:
     void Clear();
 
     bool echoToStderr = true;
+    LogLevel echoFrom = LogLevel::Warning;  // LogLevel::Debug with --verbose
 
 private:
     std::vector<LogLine> lines;

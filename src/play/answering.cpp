@@ -93,7 +93,10 @@ void QuestionDisplayer::CheckChoice(const ChoiceScreen& s, const std::string& co
         lp->numberOfCorrectAnswers += 1;
         lp->ChangeProgressBar();
         const bool levelEnds = lp->CompletedLevel();
-        TheLog().Info(levelEnds ? "You played through the whole level!!!!" : s.stillPlayingLine);
+        if (levelEnds)
+            TheLog().Info("You played through the whole level!!!!");
+        else
+            TheLog().Debug(s.stillPlayingLine);
         lock();
         Show(s.rightPanel);
         SetText(s.rightExplanation, text);
@@ -148,7 +151,7 @@ void QuestionDisplayer::onClickFtgGap() {
 void QuestionDisplayer::onClickBlankButton() { selectedAnswer = nullptr; }
 
 void QuestionDisplayer::CheckFillTheGap(const FillTheGapQuestion& q) {
-    TheLog().Info(TextIn(ftgGap1));
+    TheLog().Debug(TextIn(ftgGap1));
     for (Object* label : FtgAnswers()) {
         if (!TextIn(label).empty()) {
             selectedAnswer = nullptr;  // not every label placed yet: no verdict
@@ -224,7 +227,7 @@ void QuestionDisplayer::onClickPairButtons() {
     if (!match) {
         // The round's results count every mismatch; the first is the question's miss.
         round.PairsMismatch(questionToDisplay);
-        TheLog().Info(tapped ? tapped->name : std::string());
+        TheLog().Debug(tapped ? tapped->name : std::string());
         selectedAnswer = tapped;
         AnswerButtonSpriteChanger();
         return;

@@ -34,7 +34,7 @@ void WrongAnswerContinueButton::OnClickContinueButton() {
     }
 
     const bool complete = lp->CompletedLevel();
-    World::Current().log.Info(std::string("complete level? ") + (complete ? "True" : "False"));
+    World::Current().log.Debug(std::string("complete level? ") + (complete ? "True" : "False"));
     if (complete) {
         Hide(qd->questionsCanvas);
         Hide(qd->FillTheGapCanvas);

@@ -10,7 +10,7 @@ int32_t PlayerPrefManager::GetLevel(Category c) {
     auto& w = World::Current();
     const std::string key = ProgressKey(c);
     if (!w.prefs.HasKey(key)) return 1;
-    if (c == Category::Basics) w.log.Info("loading basics");
+    if (c == Category::Basics) w.log.Debug("loading basics");
     int32_t v = w.prefs.GetInt(key, 1);
     if (v == 1 && w.prefs.GetInt(key, 0) != 1) {
         // Text (or anything else) where a number belongs reads as the fallback: say so.
@@ -53,9 +53,9 @@ void PlayerPrefManager::ShowPlayerPrefs() {
     auto& w = World::Current();
     for (const char* key : {"BasicsLVL", "Basics2LVL"}) {
         if (w.prefs.HasKey(key))
-            w.log.Info(std::string(key) + " = " + std::to_string(w.prefs.GetInt(key)));
+            w.log.Debug(std::string(key) + " = " + std::to_string(w.prefs.GetInt(key)));
         else
-            w.log.Info(std::string(key) + " is not set.");
+            w.log.Debug(std::string(key) + " is not set.");
     }
 }
 

@@ -4,15 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/log.h"
+#include "platform/sdl/library_lines.h"
 
 namespace fovea::sdl {
 
+
 std::unique_ptr<MixerAudio> MixerAudio::Open(Log& log) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log.Info(std::string("No audio device: sound is off (") + SDL_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    bool opened = false;
+    std::string failure;
+    {
+        LibraryLinesMuted muted(log);
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        if (!opened) {
+            failure = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    if (!opened) {
+        log.Info("No audio device: sound is off (" + failure + ")");
         return nullptr;
     }
     std::unique_ptr<MixerAudio> audio(new MixerAudio(log));
@@ -21,6 +34,7 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(Log& log) {
 }
 
 MixerAudio::~MixerAudio() {
+    LibraryLinesMuted muted(log);
     Mix_HaltChannel(-1);
     for (auto& [ref, chunk] : chunks)
         if (chunk) Mix_FreeChunk(chunk);

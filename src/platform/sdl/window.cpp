@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/sdl/library_lines.h"
 #include "platform/world.h"
 
 namespace fovea::sdl {
@@ -94,6 +95,17 @@ std::optional<SDL_KeyboardEvent> KeyPressNamed(const std::string& name) {
     return std::nullopt;
 }
 
+namespace {
+bool WindowDriverWanted() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string current = driver;
+    if (current != "offscreen" && current != "dummy") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && SDL_strcasecmp(asked, driver) == 0;
+}
+}  // namespace
+
 const char* KeyNames() { return "Tab, Shift+Tab, Return, Space, Escape, Up, Down, Left, Right, 1, 2, 3, plus, minus"; }
 
 std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup setup) {
@@ -104,8 +116,20 @@ std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup
         setenv("SDL_VIDEO_X11_WMCLASS", setup.windowClass.c_str(), 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", setup.windowClass.c_str(), 0);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log.Error(std::string("Cannot open a window: ") + SDL_GetError());
+    bool started = false;
+    {
+        LibraryLinesMuted muted(log);
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!started) {
+        log.Error(std::string("No display found (") + SDL_GetError() + "): start with --headless to run without a window");
+        return nullptr;
+    }
+    // With no X or Wayland server SDL falls back to a driver that draws nowhere; a window that
+    // cannot be seen is only wanted when asked for by name (tests, screenshots).
+    if (!WindowDriverWanted()) {
+        log.Error("No display found (no X or Wayland server): start with --headless to run without a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     if (!InitDrawing(&log)) return nullptr;

@@ -172,6 +172,18 @@ EM_JS(int, fovea_persistence, (int ask), {
     if (!s.answered) return 1;
     return s.granted ? 2 : 3;
 });
+
+// 1 when the page's address has the query parameter, with or without a value (?verbose).
+EM_JS(int, fovea_page_asks, (const char* name), {
+    try {
+        if (typeof location === "undefined") return 0;
+        var key = "";
+        for (var i = name; HEAPU8[i] !== 0; i++) key += String.fromCharCode(HEAPU8[i]);
+        return new URLSearchParams(location.search).has(key) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
 // clang-format on
 
 namespace fovea::browser {
@@ -269,6 +281,9 @@ Persistence PersistentStorageState() {
         default: return Persistence::NotOffered;
     }
 }
+});
+
+bool PageAsks(const std::string& parameter) { return fovea_page_asks(parameter.c_str()) != 0; }
 
 void DispatchKeyPress(const std::string& key, const std::string& code, int keyCode, bool shift) {
     fovea_key_press(key.c_str(), code.c_str(), keyCode, shift ? 1 : 0);

@@ -65,4 +65,7 @@ enum class Persistence { NotAsked, Asking, Granted, NotGranted, NotOffered };
 void AskPersistentStorage();
 Persistence PersistentStorageState();
 
+// Whether the page's address carries the query parameter (`?verbose`, `?a&verbose=1`).
+bool PageAsks(const std::string& parameter);
+
 }  // namespace fovea::browser
