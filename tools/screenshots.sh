@@ -3,6 +3,9 @@
 #
 #   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, BUILD_DIR/screenshots)
 #
+# FOVEA_SHOTS_TEXT_SIZE (100..200), FOVEA_SHOTS_THEME (light or dark) and FOVEA_SHOTS_SCREEN
+# (WxH, the screen the canvas takes the shape of, e.g. 360x800) draw the tour with those settings.
+#
 # The script finds controls by their names (the name contract of the screens). A step whose
 # controls do not exist yet, or that the app does not let it take, is skipped and listed at
 # the end. Runs headless: SDL's offscreen video driver and the software renderer.
@@ -24,6 +27,13 @@ BIN, OUT = sys.argv[1], sys.argv[2]
 sys.path.insert(0, sys.argv[3])
 from fovea_answers import Answers
 TMP = tempfile.mkdtemp(prefix="fovea-shots-")
+# The display settings of the tour, stored as the settings panel stores them.
+DISPLAY = {}
+if os.environ.get("FOVEA_SHOTS_TEXT_SIZE"):
+    DISPLAY["TextSize"] = int(os.environ["FOVEA_SHOTS_TEXT_SIZE"])
+if os.environ.get("FOVEA_SHOTS_THEME"):
+    DISPLAY["Theme"] = {"system": 0, "light": 1, "dark": 2}[os.environ["FOVEA_SHOTS_THEME"]]
+SCREEN = [float(v) for v in os.environ["FOVEA_SHOTS_SCREEN"].split("x")] if os.environ.get("FOVEA_SHOTS_SCREEN") else None
 written, skipped = [], []
 
 # The question content, to know the right answers of what is on screen.
@@ -38,6 +48,8 @@ class App:
     def __init__(self, prefs):
         self.p = subprocess.Popen([BIN, "--automation", "--prefs", prefs, "--seed", "3"], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        if SCREEN:
+            self.ask(cmd="resize", width=SCREEN[0], height=SCREEN[1])
 
     def ask(self, **cmd):
         self.p.stdin.write(json.dumps(cmd) + "\n")
@@ -98,7 +110,24 @@ class App:
 
     def tap(self, target):
         r = self.ask(cmd="tap", target=target)
-        return r.get("ok", False)
+        if r.get("ok", False):
+            return True
+        # With large text a control can lie below the fold of its scrolled screen: scroll to it
+        # as a user would, and tap again.
+        if "covered" not in r.get("error", ""):
+            return False
+        body = self.find("QuestionBody") or self.find("SettingsRows")
+        if not body:
+            return False
+        for direction in (-1, 1):
+            for _ in range(12):
+                self.ask(cmd="wheel", target=body, y=direction * 2)
+                r = self.ask(cmd="tap", target=target)
+                if r.get("ok", False):
+                    return True
+                if "covered" not in r.get("error", ""):
+                    return False
+        return False
 
     def tap_visible(self, name):
         t = self.find(name)
@@ -270,7 +299,7 @@ def make_prefs(name, levels):
     path = os.path.join(TMP, name + ".sqlite3")
     App(path).close()  # the app creates the store
     db = sqlite3.connect(path)
-    for k, v in levels.items():
+    for k, v in {**levels, **DISPLAY}.items():
         db.execute("INSERT OR REPLACE INTO prefs(key, value) VALUES (?, ?)", (k, v))
     db.commit()
     db.close()
@@ -278,7 +307,7 @@ def make_prefs(name, levels):
 
 
 def tour_fresh():
-    app = App(os.path.join(TMP, "fresh.sqlite3"))
+    app = App(make_prefs("fresh", {}))
     try:
         if app.ask(cmd="screenshot", file=os.devnull).get("error", "").startswith("unknown command"):
             print("screenshots: this fovea has no screenshot command (built without SDL?)", file=sys.stderr)

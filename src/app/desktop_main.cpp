@@ -13,6 +13,7 @@
 #include "platform/desktop/desktop_platform.h"
 
 #ifdef FOVEA_HAVE_SDL
+#include "app/theme.h"
 #include "app/window_commands.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
@@ -42,6 +43,7 @@ int RunWindowed(const Options& options) {
         sdl::WindowSetup setup;
         setup.assetsDir = host.AssetsDir();
         setup.background = style::kBackground;
+        setup.dark = DarkScheme();
         setup.iconPath = "UI/AppIcon";
         setup.windowClass = FOVEA_APP_ID;
         setup.firstFramePresented = [&] {
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
     fovea::FrontEnd frontEnd;
     frontEnd.makePlatform = fovea::MakeDesktopPlatform;
 #ifdef FOVEA_HAVE_SDL
+    // Layouts that grow with their text measure it with the font the window draws with.
+    fovea::sdl::InstallFontMeasure(options.assetsDir.empty() ? fovea::DefaultAssetsDir() : options.assetsDir);
     frontEnd.runWindowed = fovea::RunWindowed;
     frontEnd.extendDriver = fovea::AddWindowCommands;
 #endif

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/theme.h"
 #include "app/window_commands.h"
 #include "host/app_host.h"
 #include "host/automation.h"
@@ -95,7 +96,8 @@ void Tick() {
 nlohmann::json ScreenRect(const nlohmann::json& rect) {
     browser::CanvasBox box = browser::Canvas();
     if (box.pixelWidth <= 0 || box.pixelHeight <= 0 || box.width <= 0) return nullptr;
-    sdl::Letterbox lb = sdl::Letterbox::Fit(box.pixelWidth, box.pixelHeight);
+    sdl::Letterbox lb =
+        sdl::Letterbox::Fit(box.pixelWidth, box.pixelHeight, gApp->host->GetWorld().GetDisplay().height);
     Rect r{rect.value("x", 0.0f), rect.value("y", 0.0f), rect.value("w", 0.0f), rect.value("h", 0.0f)};
     Rect out = lb.ToOutput(r);
     const double cssPerPixel = box.width / box.pixelWidth;
@@ -267,12 +269,14 @@ int main() {
     app.log.echoFrom = browser::PageAsks("verbose") ? LogLevel::Debug : LogLevel::Warning;
     Options options;
     options.assetsDir = "/assets";  // where the data file puts them
+    sdl::InstallFontMeasure(options.assetsDir);
     app.host = std::make_unique<AppHost>(options, app.log, std::make_unique<BrowserPlatform>(app.log),
                                          sdl::MixerAudio::Open(app.log));
     app.host->Start();
     sdl::WindowSetup setup;
     setup.assetsDir = app.host->AssetsDir();
     setup.background = style::kBackground;
+    setup.dark = DarkScheme();
     setup.iconPath = "UI/AppIcon";
     setup.firstFramePresented = [] { gApp->host->FirstFramePresented(); };
     setup.keyPressed = [](Key key) { PressKey(gApp->host->GetWorld(), key); };

@@ -1,5 +1,8 @@
 #include "app/window_commands.h"
 
+#include "app/theme.h"
+
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,12 +30,28 @@ void AddWindowCommands(AppHost& host, AutomationDriver& driver) {
             if (file == j.end() || !file->is_string() || file->get<std::string>().empty())
                 return fail("missing field: file");
             if (!*canvas)
-                *canvas = std::make_unique<sdl::OffscreenCanvas>(h->AssetsDir(), &h->GetLog(), style::kBackground);
+                *canvas =
+                    std::make_unique<sdl::OffscreenCanvas>(h->AssetsDir(), &h->GetLog(), style::kBackground, DarkScheme());
             if (!(*canvas)->Ok()) return fail("no software renderer");
             if (!(*canvas)->Render(h->GetWorld().Root())) return fail("drawing failed");
             const std::string path = file->get<std::string>();
             if (!(*canvas)->SavePng(path)) return fail("cannot write " + path + ": " + sdl::LastError());
-            return json{{"ok", true}, {"file", path}, {"width", 1080}, {"height", 1920}}.dump();
+            const int height = static_cast<int>(std::lround(h->GetWorld().GetDisplay().height));
+            return json{{"ok", true}, {"file", path}, {"width", 1080}, {"height", height}}.dump();
+        }
+        if (cmd == "resize") {
+            // The canvas shaped as a window or screen of this size would shape it.
+            auto w = j.find("width");
+            auto ht = j.find("height");
+            if (w == j.end() || !w->is_number() || ht == j.end() || !ht->is_number() || w->get<double>() <= 0 ||
+                ht->get<double>() <= 0)
+                return fail("missing field: width and height (positive numbers)");
+            World& world = h->GetWorld();
+            Display d = world.GetDisplay();
+            d.height = Display::HeightFor(w->get<float>(), ht->get<float>());
+            world.SetDisplay(d);
+            world.Frame(0);
+            return json{{"ok", true}, {"canvas", {{"width", 1080}, {"height", d.height}}}}.dump();
         }
         if (cmd == "wheel") {
             // Wheel notches over the centre of an object, as the window delivers them.

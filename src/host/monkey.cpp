@@ -123,6 +123,9 @@ std::optional<std::string> CheckInvariants(AppHost& host) {
         if (progress) {
             auto* i = std::get_if<int32_t>(&value);
             if (!i || *i < 1 || *i > 6) return "stored progress " + key + " outside 1..6";
+        } else if (key == "TextSize" || key == "Theme") {
+            // The display settings: the app itself checks what it reads back.
+            if (!std::get_if<int32_t>(&value)) return "display setting " + key + " is not a number";
         } else if (key != "result_gdpr_sdk") {
             auto* s = std::get_if<std::string>(&value);
             if (!s || *s != key) return "favourite entry " + key + " does not hold its own key";

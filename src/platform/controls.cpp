@@ -78,6 +78,38 @@ void ScrollView::ScrollBy(Vec2 delta) {
     object().Touch();
 }
 
+namespace {
+TextMeasure& InstalledMeasure() {
+    static TextMeasure measure;
+    return measure;
+}
+
+// Noto Sans runs at about 0.52 em a character and 1.36 em a line.
+float EstimatedHeight(const Text& t, float width, float scale) {
+    const float px = t.fontSize * scale;
+    const float perLine = std::max(1.0f, std::floor(width / (px * 0.52f)));
+    float lines = 0;
+    size_t start = 0;
+    const std::string& s = t.Get();
+    while (start <= s.size()) {
+        size_t nl = s.find('\n', start);
+        const size_t len = (nl == std::string::npos ? s.size() : nl) - start;
+        lines += std::max(1.0f, std::ceil(static_cast<float>(len) / perLine));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines * px * 1.36f;
+}
+}  // namespace
+
+void InstallTextMeasure(TextMeasure measure) { InstalledMeasure() = std::move(measure); }
+
+float TextHeight(const Text& text, float width, float scale) {
+    if (text.IsEmpty()) return 0;
+    if (auto& m = InstalledMeasure()) return m(text, width, scale);
+    return EstimatedHeight(text, width, scale);
+}
+
 Text* TextOf(Object& o) { return o.GetInChildren<Text>(); }
 
 const std::string& TextValue(Object& o) {

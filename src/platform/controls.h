@@ -25,6 +25,9 @@ public:
     float minFontSize = 28;
     bool bold = false;
     bool wrap = true;
+    // The display's text size scales fontSize and, unless this is false, minFontSize too. Labels
+    // that cannot grow (the gaps over a figure) keep their smallest size.
+    bool minScales = true;
     TextAlign align = TextAlign::Centre;
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     Color color{0x17, 0x21, 0x2B, 255};
@@ -106,6 +109,10 @@ public:
     bool vertical = true;
     bool horizontal = false;
     Vec2 offset;
+    // A thin bar at the right edge says there is more above or below (vertical views whose
+    // content is taller than they are).
+    bool indicator = true;
+    Color indicatorColor{0x7B, 0x87, 0x94, 255};
     // The children's bounding box in the view's own coordinates. A child scaled about its centre
     // can reach above or left of the view's origin, so the box may start below zero.
     Rect ContentBounds() const;
@@ -118,6 +125,13 @@ class AudioSource : public Component {
 public:
     float volume = 1.0f;
 };
+
+// The height a text takes when wrapped into `width` at `scale` times its set size, in canvas
+// pixels: what layouts that grow with their text ask. The front end installs its fonts' measure;
+// until then (a build without fonts) an estimate from the number of characters stands in.
+using TextMeasure = std::function<float(const Text& text, float width, float scale)>;
+void InstallTextMeasure(TextMeasure measure);
+float TextHeight(const Text& text, float width, float scale);
 
 // Text of a screen object: the first text label inside it (itself first).
 Text* TextOf(Object& o);

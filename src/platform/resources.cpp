@@ -50,7 +50,13 @@ const Resource* Resources::Load(std::map<std::string, std::unique_ptr<Resource>>
     return slot.get();
 }
 
-ImageRef Resources::LoadImage(const std::string& path) { return Load(images, path, kImageExtensions); }
+ImageRef Resources::LoadImage(const std::string& path) {
+    const bool known = images.count(path) > 0;
+    ImageRef ref = Load(images, path, kImageExtensions);
+    // The dark theme's variant, when the art has one, sits next to it as `<path>.dark`.
+    if (ref && !known) images[path]->darkFile = Find(path + ".dark", kImageExtensions);
+    return ref;
+}
 
 SoundRef Resources::LoadSound(const std::string& path) { return Load(sounds, path, kSoundExtensions); }
 

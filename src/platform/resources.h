@@ -11,8 +11,9 @@ class Log;
 // A resource found in the assets folder. Decoding is the front end's business and happens on
 // first draw; the handle only names the file.
 struct ImageResource {
-    std::string path;  // resource path, without extension
-    std::string file;  // file on disk
+    std::string path;      // resource path, without extension
+    std::string file;      // file on disk
+    std::string darkFile;  // the dark theme's variant (`<path>.dark`), empty when it has none
 };
 struct SoundResource {
     std::string path;

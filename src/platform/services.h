@@ -56,6 +56,8 @@ public:
     // however often it is called. The answer comes later, in PersistentStorageState().
     virtual void RequestPersistentStorage() {}
     virtual PersistentStorage PersistentStorageState() { return PersistentStorage::NotApplicable; }
+    // Whether the system asks for dark colours (asked every frame while the app follows it).
+    virtual bool PrefersDarkTheme() { return false; }
 };
 
 // Touch state for the current frame: up to two fingers are tracked.

@@ -45,6 +45,20 @@ World::~World() {
     gCurrent = previous;
 }
 
+float Display::HeightFor(float w, float h) {
+    if (w <= 0 || h <= 0) return kMinHeight;
+    const float tall = kWidth * h / w;
+    if (tall < kMinHeight) return kMinHeight;
+    return tall > kMaxHeight ? kMaxHeight : tall;
+}
+
+void World::SetDisplay(const Display& value) {
+    if (value == display) return;
+    display = value;
+    root->rect = {0, 0, Display::kWidth, display.height};
+    dirty = true;
+}
+
 World& World::Current() { return *gCurrent; }
 bool World::HasCurrent() { return gCurrent != nullptr; }
 
@@ -178,8 +192,14 @@ TapResult World::Tap(Object& target) {
     }
     currentSelection = &target;
     button->Click();
-    MarkDirty();
+    AfterTap();
     return TapResult::Done;
+}
+
+void World::AfterTap() {
+    MarkDirty();
+    auto steps = afterTap;
+    for (auto& step : steps) step();
 }
 
 TapResult World::TapAt(Vec2 point) {
@@ -190,7 +210,7 @@ TapResult World::TapAt(Vec2 point) {
     if (!b->IsInteractable()) return TapResult::NotInteractable;
     currentSelection = top;
     b->Click();
-    MarkDirty();
+    AfterTap();
     return TapResult::Done;
 }
 

@@ -18,6 +18,23 @@ namespace fovea {
 
 class Button;
 
+// How the screens are to be shown. The canvas is always 1080 wide; its height follows the shape
+// of the screen (see Display::HeightFor). Texts are drawn `textScale` times their set size, and
+// the screens lay themselves out again when it or the height changes. `dark` draws the tree in
+// the dark theme's colours (the front end's colour maps).
+struct Display {
+    static constexpr float kWidth = 1080;
+    static constexpr float kMinHeight = 1920;  // 16:9
+    static constexpr float kMaxHeight = 2520;  // 21:9
+    float height = kMinHeight;
+    float textScale = 1;
+    bool dark = false;
+    bool operator==(const Display&) const = default;
+    // The canvas height for an output of this shape: as tall as the screen in portrait within
+    // 16:9 to 21:9; wider shapes (landscape, desktop windows) get the 16:9 column.
+    static float HeightFor(float outputWidth, float outputHeight);
+};
+
 enum class TapResult { Done, NotVisible, NoButton, NotInteractable, Covered };
 const char* TapResultText(TapResult r);
 
@@ -34,6 +51,9 @@ public:
     static bool HasCurrent();
 
     Object& Root() { return *root; }
+    const Display& GetDisplay() const { return display; }
+    // Sizes the root to the canvas and marks the frame for redrawing when anything changed.
+    void SetDisplay(const Display& value);
     Log& log;
     Prefs& prefs;
     Resources& resources;
@@ -61,6 +81,9 @@ public:
     TapResult Tap(Object& target);
     TapResult TapAt(Vec2 point);
     void Scroll(Vec2 point, Vec2 delta);
+    // Run after every tap a button took, in order: what must follow the tap's changes at once
+    // (layouts that grow with new texts) before the next frame or the next driver command.
+    std::vector<std::function<void()>> afterTap;
     Object* TappableAt(Vec2 point);  // the topmost object that takes taps at the point
     Object* ObjectAt(Vec2 point);    // the topmost visible object at the point, whatever it carries
     // Visible objects staying this frame, in drawing order (later ones on top).
@@ -89,8 +112,10 @@ public:
 
 private:
     void CreateAndStart(Object& o);
+    void AfterTap();
     void Destroy(Object& o);
     std::unique_ptr<Object> root;
+    Display display;
     bool dirty = true;
     unsigned long long changes = 1;
     World* previous = nullptr;

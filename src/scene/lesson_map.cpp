@@ -13,6 +13,7 @@
 #include "menu/pop_up_boxes.h"
 #include "platform/accessibility.h"
 #include "platform/world.h"
+#include "scene/reflow.h"
 #include "scene/style.h"
 #include "shell/settings.h"
 #include "state/categories.h"
@@ -62,6 +63,17 @@ Object& Modal(Object& parent, const std::string& name, float cardHeight, bool sh
     card.Add<Accessible>().live = true;  // a notice is read out as it comes up
     card.Add<Image>(World::Current().resources.LoadImage("UI/Panel")).fit = ImageFit::NineSlice;
     card.blocksTaps = true;
+    // The card's rows grow with the text size; the card stays centred on the canvas. Its contents
+    // are added after this returns, so the rows are read at the first layout.
+    auto stack = std::make_shared<std::unique_ptr<reflow::Stack>>();
+    Object* layerPtr = &layer;
+    Object* cardPtr = &card;
+    layer.Add<Reflow>().layout = [stack, layerPtr, cardPtr](const Display& d) {
+        if (!*stack) *stack = std::make_unique<reflow::Stack>(*cardPtr);
+        layerPtr->rect.h = d.height;
+        (*stack)->Apply(d.textScale);
+        cardPtr->rect.y = std::max(style::kMargin, (d.height - cardPtr->rect.h) / 2);
+    };
     return card;
 }
 
@@ -109,20 +121,98 @@ float NodeCentreX(int i) { return 540 + kSwing * std::sin(static_cast<float>(i) 
 // A box opens under its own icon, and the categories after it move down while it is open, so
 // an open box never lies over another icon. The layout runs in the same tap that opens or
 // closes a box, and every frame after for the other ways a box is shown or hidden.
+// The sizes of a category's node and open box at the display's text size: the name pill grows
+// (wider, then onto two lines), the box's buttons grow and, with large text, stack.
+struct CategoryGeometry {
+    float nodeH = kNodeHeight;
+    float boxTop = kBoxTop;
+    float boxH = kBoxHeight;
+};
+
+CategoryGeometry LayoutCategory(Object& group, Object& box, const Display& d) {
+    const float s = d.textScale;
+    CategoryGeometry g;
+    Object& node = *group.FindDescendant("Node");
+    Object& pill = *node.FindDescendant("CategoryName");
+    Object& label = *pill.FindDescendant("Label");
+    const std::string& name = TextValue(label);
+    // About 26 px a letter in bold body text; the text still shrinks if a name runs wider.
+    const float inner = 1080 - 2 * style::kMargin;
+    const float pillW = std::clamp(26.0f * s * static_cast<float>(name.size()) + 96, 280.0f, s > 1 ? inner : kNodeWidth);
+    const float pillH = std::max(92.0f, reflow::TextIn(label, pillW - 56, s) + 16);
+    // Centred under the icon as far as the canvas allows.
+    const float nodeX = node.rect.x;
+    const float centre = nodeX + kNodeWidth / 2;
+    const float x = std::clamp(centre - pillW / 2, style::kMargin, 1080 - style::kMargin - pillW);
+    pill.rect = {x - nodeX, kIconSize + 8, pillW, pillH};
+    if (auto* fill = pill.Get<Fill>()) fill->cornerRadius = std::min(46.0f, pillH / 2);
+    label.rect = {28, 0, pillW - 56, pillH};
+    g.nodeH = kIconSize + 8 + pillH;
+    node.rect.h = g.nodeH;
+    g.boxTop = g.nodeH + 30;
+
+    // The box: level, start, then test and favourites side by side (stacked with large text).
+    const float m = style::kMargin, boxInner = kBoxWidth - 2 * m;
+    Object& card = *box.FindDescendant("Card");
+    Object& level = *card.FindDescendant("LevelText");
+    const float levelH = std::max(76.0f, reflow::Line(style::kHeading, s) + 8);
+    level.rect = {m, 36, boxInner, levelH};
+    const float buttonH = std::max(140.0f, reflow::Line(style::kBody, s) + 48);
+    const Rect start{m, 36 + levelH + 24, boxInner, buttonH + 10};
+    for (const char* n : {"StartButtonBlockingImage", "StartButton"}) card.FindDescendant(n)->rect = start;
+    Object& done = *card.FindDescendant("AllLevelsCompletedText");
+    Object& message = *done.FindDescendant("Message");
+    const float crownSize = 128, textX = 32 + crownSize + style::kGap;
+    const float messageH = reflow::TextIn(message, boxInner - textX - 32, s) + 32;
+    done.rect = {m, 36, boxInner, std::max(start.y + start.h - 36, messageH)};
+    message.rect = {textX, 16, boxInner - textX - 32, done.rect.h - 32};
+    done.FindDescendant("Crown")->rect = {32, (done.rect.h - crownSize) / 2, crownSize, crownSize};
+    // Under the start button, or under the notice that takes its place once all is done.
+    const float row = (done.IsShown() ? done.rect.y + done.rect.h : start.y + start.h) + style::kGap;
+    Object& test = *card.FindDescendant("TestButton");
+    Object& favourites = *card.FindDescendant("FavoritesButton");
+    if (s >= 1.5f) {
+        test.rect = {m, row, boxInner, buttonH};
+        favourites.rect = {m, row + buttonH + style::kGap, boxInner, buttonH};
+    } else {
+        const float half = (boxInner - style::kGap) / 2;
+        test.rect = {m, row, half, buttonH};
+        favourites.rect = {m + half + style::kGap, row, half, buttonH};
+    }
+    g.boxH = favourites.rect.y + favourites.rect.h + m;
+    card.rect.h = g.boxH;
+    box.rect.y = g.boxTop;
+    box.rect.h = g.boxH;
+    return g;
+}
+
+// A box opens under its own icon, and the categories after it move down while it is open, so
+// an open box never lies over another icon. The layout runs in the same tap that opens or
+// closes a box, and every frame after for the other ways a box is shown or hidden.
 class PathLayout : public Behaviour {
 public:
     struct Stop {
         Object* group;
         Object* box;
+        CategoryGeometry geometry{};
     };
     std::vector<Stop> stops;  // in path order
     Object* ground = nullptr;
 
     void Apply() {
-        float y = kPathTop;
+        const Display& d = World::Current().GetDisplay();
         bool moved = false;
+        std::vector<bool> done;
+        for (const Stop& s : stops) done.push_back(s.box->FindDescendant("AllLevelsCompletedText")->IsShown());
+        if (!(d == laidOutFor) || done != doneShown) {
+            laidOutFor = d;
+            doneShown = done;
+            for (Stop& s : stops) s.geometry = LayoutCategory(*s.group, *s.box, d);
+            moved = true;
+        }
+        float y = kPathTop;
         for (const Stop& s : stops) {
-            const float h = s.box->IsShown() ? kBoxTop + kBoxHeight : kNodeHeight;
+            const float h = s.box->IsShown() ? s.geometry.boxTop + s.geometry.boxH : s.geometry.nodeH;
             if (s.group->rect.y != y || s.group->rect.h != h) {
                 s.group->rect.y = y;
                 s.group->rect.h = h;
@@ -131,7 +221,7 @@ public:
             y += h + kNodeGap;
         }
         // The empty map under the path reaches past the last node, so a tap anywhere closes.
-        const float height = y - kNodeGap + kBottomRoom;
+        const float height = std::max(y - kNodeGap + kBottomRoom, object().rect.h);
         if (ground && ground->rect.h != height) {
             ground->rect.h = height;
             moved = true;
@@ -141,6 +231,10 @@ public:
         object().Touch();
     }
     void OnFrame(float) override { Apply(); }
+
+private:
+    Display laidOutFor{-1, -1, false};
+    std::vector<bool> doneShown;
 };
 
 void BuildHeader(Object& canvas) {
@@ -303,8 +397,9 @@ void BuildSettingsPanel(Object& canvas) {
     panel.Add<Fill>(style::kScrim);
     panel.blocksTaps = true;
     panel.Hide();
-    const float top = 300;
-    auto& sheet = panel.CreateChild("Sheet", {0, top, 1080, 1920 - top});
+    // The sheet rises from the bottom as high as its rows need; the rows scroll when the screen
+    // is too short for them (large text).
+    auto& sheet = panel.CreateChild("Sheet", {0, 0, 1080, 1920});
     sheet.Add<Image>(resources.LoadImage("UI/Sheet")).fit = ImageFit::NineSlice;
     sheet.blocksTaps = true;
     const float m = style::kMargin, inner = 1080 - 2 * m;
@@ -312,44 +407,93 @@ void BuildSettingsPanel(Object& canvas) {
     title.align = TextAlign::Left;
     IconButton(sheet, "CloseButton", {1080 - m - style::kTouch, 32, style::kTouch, style::kTouch}, "UI/Close")
         .Add<Accessible>(Role::Button, "Close settings");
+    auto& rows = sheet.CreateChild("SettingsRows", {0, 160, 1080, 0});
+    rows.Add<ScrollView>().vertical = true;
+    auto& content = rows.CreateChild("SettingsContent", {0, 0, 1080, 0});
 
-    auto& soundLabel = Label(sheet, "SoundLabel", {m, 180, inner, 60}, "Sound", style::kSmall, false, style::kTextSecondary);
+    float y = 20;
+    auto& soundLabel = Label(content, "SoundLabel", {m, y, inner, 60}, "Sound", style::kSmall, false, style::kTextSecondary);
     soundLabel.align = TextAlign::Left;
-    IconButton(sheet, "SoundButton", {m, 250, style::kTouch, style::kTouch}, "UI/MusicFHigh")
+    y += 70;
+    IconButton(content, "SoundButton", {m, y, style::kTouch, style::kTouch}, "UI/MusicFHigh")
         .Add<Accessible>(Role::Button, "Sound");
-    auto& slider = sheet.CreateChild("VolumeSlider", {m + style::kTouch + style::kGap, 250, inner - style::kTouch - style::kGap,
-                                                      style::kTouch});
+    auto& slider = content.CreateChild("VolumeSlider", {m + style::kTouch + style::kGap, y, inner - style::kTouch - style::kGap,
+                                                        style::kTouch});
     auto& volume = slider.Add<Slider>();
     slider.Add<Accessible>(Role::Slider, "Volume");
-    volume.trackColor = style::kPrimaryTint;
+    volume.trackColor = style::kControlBorder;  // the empty track is a control's edge: 3:1
     volume.fillColor = style::kPrimary;
     volume.knobColor = style::kSurface;
     volume.SetValue(1.0f);  // full volume at every start; the volume is not stored
+    y += style::kTouch + 28;
 
-    // The links first; deleting progress, which cannot be undone, set apart below them (it asks
+    auto& sizeLabel = Label(content, "TextSizeLabel", {m, y, inner, 60}, "Text size: 100%", style::kSmall, false,
+                            style::kTextSecondary);
+    sizeLabel.align = TextAlign::Left;
+    y += 70;
+    // Small and large letters either side of the track say what it does.
+    auto& small = Label(content, "TextSizeSmall", {m, y, 80, style::kTouch}, "A", style::kSmall, true);
+    small.minScales = false;
+    small.object().Add<Accessible>(Role::Hidden);
+    auto& sizeSlider = content.CreateChild("TextSizeSlider", {m + 80 + style::kGap, y, inner - 2 * (80 + style::kGap),
+                                                              style::kTouch});
+    auto& size = sizeSlider.Add<Slider>();
+    sizeSlider.Add<Accessible>(Role::Slider, "Text size");
+    size.trackColor = style::kControlBorder;
+    size.fillColor = style::kPrimary;
+    size.knobColor = style::kSurface;
+    auto& large = Label(content, "TextSizeLarge", {1080 - m - 80, y, 80, style::kTouch}, "A", style::kTitle, true);
+    large.minScales = false;
+    large.object().Add<Accessible>(Role::Hidden);
+    y += style::kTouch + 28;
+    TextButton(content, "ThemeButton", {m, y, inner, 140}, ThemeSetting::Caption(ThemeSetting::Choice::System), false);
+    y += 140 + 2 * style::kGap;
+
+    // The links; deleting progress, which cannot be undone, set apart below them (it asks
     // again before it deletes), with how safe the progress is in this browser under it; quitting
     // last.
-    float y = 430;
     for (auto [name, caption] : {std::pair{"CreditsButton", "Credits"}, {"PrivacyPolicyButton", "Privacy policy"},
                                  {"RateUsButton", "Rate Fovea"}, {"DeleteProgressButton", "Delete progress"},
                                  {"QuitButton", "Quit"}}) {
         if (std::string(name) == "DeleteProgressButton") y += style::kGap;
         if (std::string(name) == "QuitButton") {
             const float lines = 280;  // five lines of small text
-            auto& note = Label(sheet, "StoragePersistText", {m, y, inner, lines}, "", style::kSmall, false,
+            auto& note = Label(content, "StoragePersistText", {m, y, inner, lines}, "", style::kSmall, false,
                                style::kTextSecondary);
             note.align = TextAlign::Left;
             y += lines + style::kGap;
         }
-        TextButton(sheet, name, {m, y, inner, 140}, caption, false);
+        TextButton(content, name, {m, y, inner, 140}, caption, false);
         y += 140 + style::kGap;
     }
-    sheet.FindDescendant("CreditsButton")->Add<CreditsButton>();
+    content.rect.h = y - style::kGap + m;
+
+    auto& reflowPanel = panel.Add<Reflow>();
+    auto stack = std::make_shared<reflow::Stack>(content);
+    Object* panelPtr = &panel;
+    Object* sheetPtr = &sheet;
+    Object* rowsPtr = &rows;
+    Object* contentPtr = &content;
+    Object* titlePtr = sheet.FindDescendant("Title");
+    reflowPanel.layout = [stack, panelPtr, sheetPtr, rowsPtr, contentPtr, titlePtr](const Display& d) {
+        panelPtr->rect.h = d.height;
+        stack->Apply(d.textScale);
+        const float titleH = std::max(100.0f, reflow::Line(style::kHeading, d.textScale) + 8);
+        titlePtr->rect.h = titleH;
+        const float rowsTop = std::max(160.0f, 48 + titleH + 12);
+        // A little of the map stays in sight above the sheet.
+        const float sheetH = std::min(d.height - 200, rowsTop + contentPtr->rect.h);
+        sheetPtr->rect = {0, d.height - sheetH, 1080, sheetH};
+        rowsPtr->rect = {0, rowsTop, 1080, sheetH - rowsTop};
+        if (auto* view = rowsPtr->Get<ScrollView>()) view->ClampOffset();
+    };
+
+    content.FindDescendant("CreditsButton")->Add<CreditsButton>();
     sheet.FindDescendant("PrivacyPolicyButton")->Add<PrivacyPolicyButton>();
     sheet.FindDescendant("RateUsButton")->Add<RateUs>();
     sheet.FindDescendant("QuitButton")->Add<QuitApplication>();
 
-    // Deleting asks first; the favourites survive it.
+    // Deleting asks first; the favourites survive it (and the text size and theme).
     auto& confirm = Modal(panel, "deleteProgressConfirmCanvas", 560);
     Label(confirm, "Message", {m, 60, 900 - 2 * m, 200}, "Delete all progress? Favourites are kept.", style::kBody, true);
     const float half = (900 - 2 * m - style::kGap) / 2;
@@ -386,6 +530,26 @@ void BuildLessonMap(Object& root) {
     BuildHeader(canvas);
     BuildNotices(canvas);
     BuildSettingsPanel(canvas);
+
+    // The header grows with the text size; the path fills the canvas below it.
+    Object* canvasPtr = &canvas;
+    canvas.Add<Reflow>().layout = [canvasPtr](const Display& d) {
+        const float s = d.textScale;
+        canvasPtr->rect.h = d.height;
+        Object& header = *canvasPtr->FindDescendant("MapHeader");
+        Object& name = *header.FindDescendant("AppName");
+        Object& subtitle = *header.FindDescendant("AppSubtitle");
+        const float nameH = std::max(90.0f, reflow::TextIn(name, 700, s));
+        const float subtitleH = std::max(60.0f, reflow::TextIn(subtitle, 700, s));
+        name.rect = {style::kMargin, 40, 700, nameH};
+        subtitle.rect = {style::kMargin, 40 + nameH, 700, subtitleH};
+        const float headerH = std::max(kHeaderHeight, 40 + nameH + subtitleH + 30);
+        header.rect.h = headerH;
+        header.FindDescendant("HeaderRule")->rect.y = headerH - 2;
+        Object& path = *canvasPtr->FindDescendant("LessonPath");
+        path.rect = {0, headerH, 1080, d.height - headerH};
+        if (auto* layout = path.Get<PathLayout>()) layout->Apply();
+    };
 }
 
 void WireLessonMap(Object& root) {
@@ -520,6 +684,19 @@ void WireLessonMap(Object& root) {
     volume.VolumeController();
     sprite.VolumeSpriteChanger();
     soundButton.Get<Button>()->AddListener([volumePtr] { volumePtr->SetOnOff(); });
+
+    // The text size and the theme apply from the start, so their settings live with the
+    // controllers (always running), not in the hidden panel.
+    Object& display = Find(root, "Controllers").CreateChild("DisplaySettings");
+    auto& textSize = display.Add<TextSizeSetting>();
+    textSize.slider = Find(settingsPanel, "TextSizeSlider").Get<Slider>();
+    textSize.label = &Find(settingsPanel, "TextSizeLabel");
+    auto* textSizePtr = &textSize;
+    textSize.slider->AddListener([textSizePtr](float v) { textSizePtr->SliderMoved(v); });
+    auto& theme = display.Add<ThemeSetting>();
+    theme.button = &Find(settingsPanel, "ThemeButton");
+    auto* themePtr = &theme;
+    theme.button->Get<Button>()->AddListener([themePtr] { themePtr->Next(); });
 
     Object& confirm = Find(settingsPanel, "deleteProgressConfirmCanvas");
     Object& deleteButton = Find(settingsPanel, "DeleteProgressButton");

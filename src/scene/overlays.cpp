@@ -8,6 +8,7 @@
 #include "play/question_displayer.h"
 #include "platform/world.h"
 #include "scene/lesson_map.h"
+#include "scene/reflow.h"
 #include "scene/style.h"
 #include "shell/network_check.h"
 #include "shell/splash_screen.h"
@@ -67,6 +68,7 @@ void CollectNamed(Object& under, const std::string& name, std::vector<Object*>& 
 
 Object& Toast(Object& layer, const std::string& name, const std::string& text) {
     // Over the progress bar, between the leave and favourite buttons: it hides nothing to act on.
+    // With large text it needs the width of the screen and goes just below the top bar instead.
     const float side = style::kMargin + style::kTouch + style::kGap;
     auto& toast = layer.CreateChild(name, {side, style::kMargin + 6, 1080 - 2 * side, 120});
     toast.Add<Fill>(style::kText, 60);
@@ -75,6 +77,18 @@ Object& Toast(Object& layer, const std::string& name, const std::string& text) {
     t.bold = true;
     t.color = style::kOnPrimary;
     toast.Hide();
+    Object* toastPtr = &toast;
+    toast.Add<Reflow>().layout = [toastPtr, side](const Display& d) {
+        const Text& label = *toastPtr->Get<Text>();
+        if (TextHeight(label, 1080 - 2 * side - 64, d.textScale) <= 120) {
+            toastPtr->rect = {side, style::kMargin + 6, 1080 - 2 * side, 120};
+        } else {
+            const float w = 1080 - 2 * style::kMargin;
+            const float h = std::max(120.0f, TextHeight(label, w - 64, d.textScale) + 32);
+            toastPtr->rect = {style::kMargin, 228, w, h};
+        }
+        if (auto* fill = toastPtr->Get<Fill>()) fill->cornerRadius = std::min(60.0f, toastPtr->rect.h / 2);
+    };
     return toast;
 }
 
@@ -87,20 +101,36 @@ void BuildFavoriteNotices(Object& root) {
     guard.removed = &Toast(layer, "removedFromFavoritesText", "Removed from favourites");
 }
 
+Object& ZoomButton(Object& viewer, const std::string& name, const std::string& sign) {
+    auto& b = viewer.CreateChild(name, {0, 0, style::kTouch, style::kTouch});
+    // Primary blue: seen on a white figure and on the dark viewer alike.
+    b.Add<Fill>(style::kPrimary, style::kTouch / 2);
+    auto& t = b.Add<Text>(sign);
+    t.fontSize = style::kTitle;
+    t.minFontSize = style::kTitle;
+    t.minScales = false;
+    t.bold = true;
+    t.color = style::kOnPrimary;
+    b.Add<Button>();
+    return b;
+}
+
 void BuildImageViewer(Object& root) {
     auto& viewer = root.CreateChild("imageViewer", {0, 0, 1080, 1920});
-    viewer.Add<Fill>(Color{0x10, 0x18, 0x20, 255});  // opaque: the quiz controls beneath would show through
+    viewer.Add<Fill>(style::kViewer);  // opaque: the quiz controls beneath would show through
     viewer.blocksTaps = true;
     viewer.Hide();
-    auto& hint = Label(viewer, "ViewerHint", {style::kMargin, 60, 760, 100}, "Pinch or scroll to zoom", style::kSmall,
-                       false, style::kOnPrimary);
+    auto& hint = Label(viewer, "ViewerHint", {style::kMargin, 60, 760, 100}, "Double-tap or pinch to zoom",
+                       style::kSmall, false, style::kOnPrimary);
     hint.align = TextAlign::Left;
     auto& scroll = viewer.CreateChild("zoomScrollView", {0, 220, 1080, 1640});
     auto& view = scroll.Add<ScrollView>();
     view.vertical = true;
     view.horizontal = true;
+    view.indicator = false;  // the figure itself shows where it is
     auto& zoom = scroll.CreateChild("zoomImage", {0, 0, 1080, 1640});
     zoom.Add<Image>().fit = ImageFit::Contain;
+    zoom.Add<Button>();  // a double tap zooms
     auto& zoomer = zoom.Add<FigureZoom>();
     zoomer.zoomSpeed = kZoomSpeed;
     zoomer.maxZoom = kMaxZoom;
@@ -110,6 +140,25 @@ void BuildImageViewer(Object& root) {
                              "UI/Close");
     close.Add<Fill>(style::kSurface, style::kTouch / 2);  // the dark cross needs a light ground here
     close.Add<imageNuller>();
+    // Zooming with one pointer: the buttons at the bottom corner, over the figure.
+    auto& out = ZoomButton(viewer, "ZoomOutButton", "–");
+    auto& in = ZoomButton(viewer, "ZoomInButton", "+");
+
+    Object* viewerPtr = &viewer;
+    Object& hintObject = hint.object();
+    viewer.Add<Reflow>().layout = [viewerPtr, &hintObject, &scroll, &zoom, &close, &out, &in](const Display& d) {
+        const float s = d.textScale;
+        viewerPtr->rect.h = d.height;
+        const float hintH = std::max(100.0f, reflow::TextIn(hintObject, 760, s) + 16);
+        hintObject.rect = {style::kMargin, 44 + (style::kTouch - std::min(hintH, style::kTouch)) / 2, 760, hintH};
+        const float top = std::max(220.0f, hintObject.rect.y + hintH + 24);
+        scroll.rect = {0, top, 1080, d.height - top};
+        zoom.rect = {0, 0, 1080, d.height - top};
+        close.rect.y = 44;
+        const float y = d.height - style::kMargin - style::kTouch;
+        in.rect = {1080 - style::kMargin - style::kTouch, y, style::kTouch, style::kTouch};
+        out.rect = {in.rect.x - style::kGap - style::kTouch, y, style::kTouch, style::kTouch};
+    };
 }
 
 void BuildConnectionNotices(Object& root) {
@@ -142,6 +191,16 @@ void BuildSplash(Object& root) {
     Label(splash, "AppName", {0, 1120, 1080, 160}, "Fovea", 112, true, style::kOnPrimary);
     Label(splash, "AppSubtitle", {0, 1290, 1080, 90}, "Ophthalmology revision", style::kBody, false, style::kOnPrimary);
     splash.Add<SplashScreen>().splashScreenCanvas = &splash;
+    // The logo and the name stay in the middle of a taller screen.
+    Object* splashPtr = &splash;
+    splash.Add<Reflow>().layout = [splashPtr](const Display& d) {
+        splashPtr->rect.h = d.height;
+        const float shift = (d.height - Display::kMinHeight) / 2;
+        splashPtr->FindDescendant("Logo")->rect.y = 440 + shift;
+        splashPtr->FindDescendant("AppName")->rect.y = 1120 + shift;
+        Object& subtitle = *splashPtr->FindDescendant("AppSubtitle");
+        subtitle.rect = {0, 1290 + shift, 1080, std::max(90.0f, reflow::Line(style::kBody, d.textScale))};
+    };
 }
 
 Object& Find(Object& under, const std::string& name) { return *under.FindDescendant(name); }
@@ -186,6 +245,11 @@ void WireOverlays(Object& root) {
 
     // Closing the viewer puts the figure back as it was and drops a label picked up for placing.
     Object& viewer = Find(root, "imageViewer");
+    if (auto* zoom = Find(viewer, "zoomImage").Get<UIZoomImage>()) {
+        Find(viewer, "ZoomInButton").Get<Button>()->AddListener([zoom] { zoom->ZoomBy(UIZoomImage::kStep); });
+        Find(viewer, "ZoomOutButton").Get<Button>()->AddListener([zoom] { zoom->ZoomBy(-UIZoomImage::kStep); });
+        Find(viewer, "zoomImage").Get<Button>()->AddListener([zoom] { zoom->Tapped(); });
+    }
     auto& scroll = *Find(viewer, "zoomScrollView").Get<ScrollView>();
     auto* zoomer = Find(viewer, "zoomImage").Get<UIZoomImage>();
     Object& close = Find(viewer, "CloseButton");

@@ -16,6 +16,7 @@
 #include "play/level_progress.h"
 #include "play/question_displayer.h"
 #include "scene/gap_positions.h"
+#include "scene/reflow.h"
 #include "scene/style.h"
 
 namespace fovea {
@@ -111,13 +112,15 @@ Object& AddLine(Object& parent, const std::string& name, float y, float h, float
 }
 
 // A feedback panel rising from the bottom: tick or cross, a word, the explanation (if the panel
-// has one) and the continue button. It covers the answers and the check button beneath it.
+// has one) and the continue button. It covers the answers and the check button beneath it. Its
+// height follows the explanation; one too long for the space above scrolls inside the panel,
+// always at full size.
+constexpr float kPanelHeaderH = 184;
+
 void AddFeedbackPanel(Object& screen, const std::string& name, bool right, const std::string& explanationName) {
-    const float headerH = 184;
-    const float bodyH = explanationName.empty() ? 0 : kExplanationH + style::kGap;
-    const float h = headerH + bodyH + kBottomButtonH + kM;
-    // The panel runs past the bottom edge so only its top corners show rounded.
-    auto& panel = screen.CreateChild(name, {0, kH - h, kW, h + style::kRadius * 2});
+    // The panel runs past the bottom edge so only its top corners show rounded; the layout sets
+    // its place.
+    auto& panel = screen.CreateChild(name, {0, kH, kW, 0});
     panel.Add<Fill>(right ? style::kRightTint : style::kWrongTint, style::kRadius * 1.5f);
     panel.blocksTaps = true;
     panel.Hide();
@@ -129,12 +132,53 @@ void AddFeedbackPanel(Object& screen, const std::string& name, bool right, const
     AddText(word, right ? "Correct" : "Not quite", style::kTitle, style::kHeading,
             right ? style::kRightText : style::kWrongText, TextAlign::Left, true);
     if (!explanationName.empty()) {
-        auto& text = panel.CreateChild(explanationName, {kM, headerH, kContentW, kExplanationH});
-        auto& t = AddText(text, "", style::kBody, style::kSmall, style::kText, TextAlign::Left);
+        // As wide as the panel, so its scroll bar runs in the margin beside the text.
+        auto& scroll = panel.CreateChild("ExplanationScroll", {0, kPanelHeaderH, kW, 0});
+        scroll.Add<ScrollView>().vertical = true;
+        auto& text = scroll.CreateChild(explanationName, {kM, 0, kContentW, 0});
+        auto& t = AddText(text, "", style::kBody, style::kBody, style::kText, TextAlign::Left);
         t.verticalAlign = VerticalAlign::Top;
     }
-    auto& cont = AddPrimaryButton(panel, "ContinueButton", {kM, headerH + bodyH, kContentW, kBottomButtonH}, "Continue");
+    auto& cont = AddPrimaryButton(panel, "ContinueButton", {kM, 0, kContentW, kBottomButtonH}, "Continue");
     cont.Add<WrongAnswerContinueButton>();
+}
+
+float PrimaryButtonHeight(float s) { return std::max(kBottomButtonH, reflow::Line(style::kHeading, s) + 56); }
+
+void PlaceLabel(Object& button, Vec2 inset) {
+    if (Object* label = button.FindDescendant("Label"))
+        label->rect = {inset.x, inset.y, button.rect.w - 2 * inset.x, button.rect.h - 2 * inset.y};
+}
+
+// `top`: the highest the panel may reach, so some of the question stays in sight above it.
+void LayoutFeedbackPanel(Object& panel, const Display& d, float top) {
+    const float s = d.textScale;
+    Object& word = *panel.FindDescendant("Verdict");
+    const float wordH = std::max(120.0f, reflow::Line(style::kTitle, s) + 16);
+    word.rect.h = wordH;
+    panel.FindDescendant("Icon")->rect.y = 40 + (wordH - 120) / 2;
+    const float headerH = std::max(kPanelHeaderH, 40 + wordH + 24);
+    Object& cont = *panel.FindDescendant("ContinueButton");
+    const float contH = PrimaryButtonHeight(s);
+    float bodyH = 0;
+    Object* scroll = panel.FindDescendant("ExplanationScroll");
+    if (scroll) {
+        Object& text = *scroll->Children().front();
+        const float textH = reflow::TextIn(text, kContentW, s) + 8;
+        text.rect = {kM, 0, kContentW, textH};
+        const float room = d.height - top - headerH - style::kGap - contH - kM;
+        const float viewH = std::max(reflow::Line(style::kBody, s) * 2, std::min(textH, room));
+        scroll->rect = {0, headerH, kW, viewH};
+        if (auto* view = scroll->Get<ScrollView>()) {
+            view->offset = {0, 0};
+            view->ClampOffset();
+        }
+        bodyH = viewH + style::kGap;
+    }
+    cont.rect = {kM, headerH + bodyH, kContentW, contH};
+    PlaceLabel(cont, {32, 12});
+    const float h = headerH + bodyH + contH + kM;
+    panel.rect = {0, d.height - h, kW, h + style::kRadius * 2};
 }
 
 // Photo answers keep their image whatever is chosen; the choice shows as a ring laid over the
@@ -168,7 +212,6 @@ public:
     void OnFrame(float) override { Refresh(); }
 };
 
-// The three answers of a multiple-choice screen, below the stage.
 // Pressed while it is the chosen answer, label or pair.
 void MarkChosen(Object& o) {
     Object* self = &o;
@@ -176,16 +219,17 @@ void MarkChosen(Object& o) {
     acc.pressed = [self] { return QuestionDisplayer::QD && QuestionDisplayer::QD->selectedAnswer == self ? 1 : 0; };
 }
 
-// A group for the arrow keys and screen readers, over the rect its members fill.
+// A group for the arrow keys and screen readers, over the rect its members fill (the layout
+// sizes it with them).
 Object& AddGroup(Object& parent, const std::string& name, Rect rect, const std::string& spoken) {
     auto& group = parent.CreateChild(name, rect);
     group.Add<Accessible>(Role::Group, spoken);
     return group;
 }
 
-void AddAnswers(Object& screen, const std::string& stem, bool withRing) {
-    const float top = kStageY + kStageH + 36;
-    auto& group = AddGroup(screen, stem + "Group", {kM, top, kContentW, 3 * kAnswerH + 2 * style::kGap}, "Answers");
+// The three answers of a multiple-choice screen, below the stage (the layout places them).
+void AddAnswers(Object& body, const std::string& stem, bool withRing) {
+    auto& group = AddGroup(body, stem + "Group", {kM, 0, kContentW, 3 * kAnswerH + 2 * style::kGap}, "Answers");
     for (int i = 1; i <= 3; ++i) {
         Rect r{0, static_cast<float>(i - 1) * (kAnswerH + style::kGap), kContentW, kAnswerH};
         auto& answer = group.CreateChild(stem + std::to_string(i), r);
@@ -203,35 +247,168 @@ void AddAnswers(Object& screen, const std::string& stem, bool withRing) {
     }
 }
 
+// What lies between the top bar and the check button scrolls when it does not fit: the
+// instructions, the stage (question, photo or figure) and the answers.
+Object& AddBody(Object& screen) {
+    auto& body = screen.CreateChild("QuestionBody", {0, kInstructionsY, kW, kBottomButtonY - style::kGap - kInstructionsY});
+    body.Add<ScrollView>().vertical = true;
+    return body;
+}
+
+// The bottom of a question screen: the check button at the bottom edge (taller with larger text),
+// the body above it, the instructions line at the body's top. Gives the body's height.
+float LayoutFrame(Object& screen, Object& body, const Display& d, bool checkButton) {
+    const float s = d.textScale;
+    screen.rect.h = d.height;
+    float bottom = d.height - kM;
+    if (checkButton) {
+        Object& check = *screen.FindDescendant("CheckButton");
+        const float h = PrimaryButtonHeight(s);
+        check.rect = {kM, d.height - kM - h, kContentW, h};
+        PlaceLabel(check, {32, 12});
+        bottom = check.rect.y - style::kGap;
+    }
+    body.rect = {0, kInstructionsY, kW, bottom - kInstructionsY};
+    return body.rect.h;
+}
+
+float LayoutInstructions(Object& line, const Display& d) {
+    line.rect = {kM, 0, kContentW, std::max(kInstructionsH, reflow::TextIn(line, kContentW, d.textScale) + 8)};
+    return line.rect.h;
+}
+
+// Three answers from `top` in the body, each as tall as its label needs; gives their bottom.
+float LayoutAnswers(Object& body, const std::string& stem, float top, const Display& d) {
+    float y = 0;
+    for (int i = 1; i <= 3; ++i) {
+        Object& a = *body.FindDescendant(stem + std::to_string(i));
+        Object& label = *a.FindDescendant("Label");
+        const float h = std::max(kAnswerH, reflow::TextIn(label, kContentW - 64, d.textScale) + 48);
+        a.rect = {0, y, kContentW, h};
+        label.rect = {32, 12, kContentW - 64, h - 24};
+        if (Object* ring = a.FindDescendant("ChosenRing")) ring->rect = {0, 0, kContentW, h};
+        y += h + style::kGap;
+    }
+    body.FindDescendant(stem + "Group")->rect = {kM, top, kContentW, y - style::kGap};
+    return top + y - style::kGap;
+}
+
+void FinishBody(Object& body) {
+    if (auto* view = body.Get<ScrollView>()) view->ClampOffset();
+}
+
+// The explanation panels never cover the top bar and the instructions.
+void LayoutPanels(Object& screen, const Display& d) {
+    float top = kStageY;
+    if (Object* body = screen.FindDescendant("QuestionBody"); body && !body->Children().empty())
+        top = std::max(top, body->rect.y + body->Children().front()->rect.h + style::kGap);
+    for (auto& child : screen.Children())
+        if (child->FindDescendant("ContinueButton") && child->Get<Fill>() && child->blocksTaps)
+            LayoutFeedbackPanel(*child, d, top);
+}
+
+std::vector<Object*> PanelTexts(Object& screen, std::initializer_list<const char*> names) {
+    std::vector<Object*> out;
+    for (const char* n : names)
+        if (Object* o = screen.FindDescendant(n)) out.push_back(o);
+    return out;
+}
+
 void BuildMultipleChoiceScreen(Object& root) {
     auto& screen = AddScreen(root, "questionsCanvas");
     AddTopBar(screen);
-    AddLine(screen, "questionInstructionsObject", kInstructionsY, kInstructionsH, style::kSmall, style::kMinText,
-            style::kTextSecondary);
-    auto& card = screen.CreateChild("questionCard", {kM, kStageY, kContentW, kStageH});
+    auto& body = AddBody(screen);
+    auto& instructions = AddLine(body, "questionInstructionsObject", 0, kInstructionsH, style::kSmall, style::kMinText,
+                                 style::kTextSecondary);
+    auto& card = body.CreateChild("questionCard", {kM, kStageY - kInstructionsY, kContentW, kStageH});
     card.Add<Fill>(style::kSurface, style::kRadius);
     auto& call = card.CreateChild("questionCallObject", {40, 32, kContentW - 80, kStageH - 64});
     AddText(call, "", style::kHeading, style::kSmall, style::kText);
     call.Add<Accessible>().live = true;  // a new question is read out
-    AddAnswers(screen, "mcAnswer", false);
+    AddAnswers(body, "mcAnswer", false);
     AddPrimaryButton(screen, "CheckButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Check");
     AddFeedbackPanel(screen, "correctAnswerPanel", true, "correctExplanation");
     AddFeedbackPanel(screen, "wrongAnswerPanel", false, "explanation");
+
+    auto& reflow = screen.Add<Reflow>();
+    reflow.watched = {&instructions, &call};
+    for (int i = 1; i <= 3; ++i) reflow.watched.push_back(body.FindDescendant("mcAnswer" + std::to_string(i)));
+    for (Object* o : PanelTexts(screen, {"correctExplanation", "explanation"})) reflow.watched.push_back(o);
+    Object* screenPtr = &screen;
+    reflow.layout = [screenPtr, &body, &instructions, &card, &call](const Display& d) {
+        const float s = d.textScale;
+        const float bodyH = LayoutFrame(*screenPtr, body, d, true);
+        const float top = LayoutInstructions(instructions, d) + style::kGap;
+        // The card keeps its designed height at least, and takes half of a taller screen.
+        const float callH = reflow::TextIn(call, kContentW - 80, s) + 64;
+        const float cardH = std::max(callH, kStageH + (d.height - Display::kMinHeight) / 2);
+        card.rect = {kM, top, kContentW, cardH};
+        call.rect = {40, 32, kContentW - 80, cardH - 64};
+        LayoutAnswers(body, "mcAnswer", top + cardH + 36, d);
+        (void)bodyH;
+        FinishBody(body);
+        LayoutPanels(*screenPtr, d);
+    };
 }
 
 void BuildPhotoScreen(Object& root) {
     auto& screen = AddScreen(root, "multipleChoicePhotoCanvas");
     AddTopBar(screen);
-    AddLine(screen, "mcpQuestionInstructions", kInstructionsY, kInstructionsH, style::kSmall, style::kMinText,
-            style::kTextSecondary);
-    auto& frame = screen.CreateChild("photoFrame", {kM, kStageY, kContentW, kStageH});
+    auto& body = AddBody(screen);
+    auto& instructions = AddLine(body, "mcpQuestionInstructions", 0, kInstructionsH, style::kSmall, style::kMinText,
+                                 style::kTextSecondary);
+    auto& frame = body.CreateChild("photoFrame", {kM, kStageY - kInstructionsY, kContentW, kStageH});
     frame.Add<Fill>(style::kSurface, style::kRadius);
     auto& photo = frame.CreateChild("mcpImageGO", {16, 16, kContentW - 32, kStageH - 32});
     AddImage(photo, "", ImageFit::Contain);
-    AddAnswers(screen, "mcpAnswer", true);
+    photo.Add<Button>();  // opens the zoomable viewer
+    AddAnswers(body, "mcpAnswer", true);
     AddPrimaryButton(screen, "CheckButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Check");
     AddFeedbackPanel(screen, "mcpCorrectAnswerPanel", true, "mcpCorrectExplanation");
     AddFeedbackPanel(screen, "mcpWrongAnswerPanel", false, "mcpExplanation");
+
+    auto& reflow = screen.Add<Reflow>();
+    reflow.watched = {&instructions};
+    for (int i = 1; i <= 3; ++i) reflow.watched.push_back(body.FindDescendant("mcpAnswer" + std::to_string(i)));
+    for (Object* o : PanelTexts(screen, {"mcpCorrectExplanation", "mcpExplanation"})) reflow.watched.push_back(o);
+    Object* screenPtr = &screen;
+    reflow.layout = [screenPtr, &body, &instructions, &frame, &photo](const Display& d) {
+        const float bodyH = LayoutFrame(*screenPtr, body, d, true);
+        const float top = LayoutInstructions(instructions, d) + style::kGap;
+        // The photo takes what the answers leave of the body, never less than its design.
+        float answersH = 0;
+        for (int i = 1; i <= 3; ++i) {
+            Object& label = *body.FindDescendant("mcpAnswer" + std::to_string(i))->FindDescendant("Label");
+            answersH += std::max(kAnswerH, reflow::TextIn(label, kContentW - 64, d.textScale) + 48) + style::kGap;
+        }
+        const float frameH = std::max(kStageH, bodyH - top - 36 - answersH);
+        frame.rect = {kM, top, kContentW, frameH};
+        photo.rect = {16, 16, kContentW - 32, frameH - 32};
+        LayoutAnswers(body, "mcpAnswer", top + frameH + 36, d);
+        FinishBody(body);
+        LayoutPanels(*screenPtr, d);
+    };
+}
+
+// The rect the six gaps of a figure fill, and gap n within it.
+Rect GapBox(const Rect& figure) {
+    Rect box = gaps::GapRect(figure, 1);
+    for (int n = 2; n <= 6; ++n) {
+        const Rect g = gaps::GapRect(figure, n);
+        const float right = std::max(box.x + box.w, g.x + g.w), bottom = std::max(box.y + box.h, g.y + g.h);
+        box.x = std::min(box.x, g.x);
+        box.y = std::min(box.y, g.y);
+        box.w = right - box.x;
+        box.h = bottom - box.y;
+    }
+    return box;
+}
+Rect GapIn(const Rect& figure, int n) {
+    const Rect box = GapBox(figure);
+    Rect g = gaps::GapRect(figure, n);
+    g.x -= box.x;
+    g.y -= box.y;
+    return g;
 }
 
 void BuildFillTheGapScreen(Object& root) {
@@ -240,33 +417,24 @@ void BuildFillTheGapScreen(Object& root) {
     auto& blank = screen.CreateChild("BlankButton", {0, 0, kW, kH});
     blank.Add<Button>();
     AddTopBar(screen);
-    auto& hint = AddLine(screen, "ftgHint", kInstructionsY, kInstructionsH, style::kSmall, style::kMinText,
-                         style::kTextSecondary);
+    auto& body = AddBody(screen);
+    auto& hint = AddLine(body, "ftgHint", 0, kInstructionsH, style::kSmall, style::kMinText, style::kTextSecondary);
     SetTextOf(hint, "Tap a label, then the gap where it belongs");
 
-    const Rect figure{kM, kStageY, kContentW, kContentW / gaps::kFigureAspect};
-    auto& frame = screen.CreateChild("figureFrame", figure);
+    const Rect figure{kM, kStageY - kInstructionsY, kContentW, kContentW / gaps::kFigureAspect};
+    auto& frame = body.CreateChild("figureFrame", figure);
     frame.Add<Fill>(style::kSurface, style::kRadius);
-    auto& image = screen.CreateChild("ftgImageGO", figure);
+    auto& image = body.CreateChild("ftgImageGO", figure);
     AddImage(image, "", ImageFit::Contain);
     image.Add<Button>();  // opens the zoomable viewer
     // The gaps are kept narrow to show the figure: their labels use all but the rounded corners.
-    Rect gapBox = gaps::GapRect(figure, 1);
-    for (int n = 2; n <= 6; ++n) {
-        const Rect g = gaps::GapRect(figure, n);
-        const float right = std::max(gapBox.x + gapBox.w, g.x + g.w), bottom = std::max(gapBox.y + gapBox.h, g.y + g.h);
-        gapBox.x = std::min(gapBox.x, g.x);
-        gapBox.y = std::min(gapBox.y, g.y);
-        gapBox.w = right - gapBox.x;
-        gapBox.h = bottom - gapBox.y;
-    }
-    auto& gapGroup = AddGroup(screen, "ftgGaps", gapBox, "Gaps");
+    // They cannot grow with the text size without covering the figure, so their labels keep
+    // their smallest size at any text size (the viewer shows the figure larger).
+    auto& gapGroup = AddGroup(body, "ftgGaps", GapBox(figure), "Gaps");
     for (int n = 1; n <= 6; ++n) {
-        Rect g = gaps::GapRect(figure, n);
-        g.x -= gapBox.x;
-        g.y -= gapBox.y;
-        auto& gap = AddChipButton(gapGroup, "ftgGap" + std::to_string(n), g, "UI/ButtonSecondary", "", style::kSmall,
-                                  style::kMinText, style::kText, false, {10, 8});
+        auto& gap = AddChipButton(gapGroup, "ftgGap" + std::to_string(n), GapIn(figure, n), "UI/ButtonSecondary", "",
+                                  style::kSmall, style::kMinText, style::kText, false, {10, 8});
+        TextOf(gap)->minScales = false;
         // An empty gap has no text to be named by.
         Object* self = &gap;
         gap.Add<Accessible>(Role::Button).nameOf = [self, n] {
@@ -275,43 +443,106 @@ void BuildFillTheGapScreen(Object& root) {
         };
     }
 
-    // The six labels as chips in two columns below the figure.
-    const float chipW = (kContentW - style::kGap) / 2;
-    const float chipH = style::kTouch;
-    const float top = figure.y + figure.h + 40;
-    auto& labels = AddGroup(screen, "ftgLabels", {kM, top, kContentW, 3 * chipH + 2 * style::kGap}, "Labels");
+    // The six labels as chips in two columns below the figure (one column with large text).
+    auto& labels = AddGroup(body, "ftgLabels", {kM, 0, kContentW, 0}, "Labels");
     for (int i = 0; i < 6; ++i) {
-        Rect r{(i % 2) * (chipW + style::kGap), static_cast<float>(i / 2) * (chipH + style::kGap), chipW, chipH};
-        auto& label = AddChipButton(labels, "ftgAnswer" + std::to_string(i + 1), r, "Buttons/CheckAnswer2", "",
-                                    style::kSmall, style::kMinText);
+        auto& label = AddChipButton(labels, "ftgAnswer" + std::to_string(i + 1), {0, 0, kContentW, style::kTouch},
+                                    "Buttons/CheckAnswer2", "", style::kSmall, style::kMinText);
         label.Add<FadeWhenEmpty>();
         MarkChosen(label);
     }
     AddPrimaryButton(screen, "CheckButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Check");
     AddFeedbackPanel(screen, "correctAnswerPanelFTG", true, "");
     AddFeedbackPanel(screen, "wrongAnswerPanelFTG", false, "explanationFTG");
+
+    auto& reflow = screen.Add<Reflow>();
+    for (int i = 1; i <= 6; ++i) reflow.watched.push_back(body.FindDescendant("ftgAnswer" + std::to_string(i)));
+    for (Object* o : PanelTexts(screen, {"explanationFTG"})) reflow.watched.push_back(o);
+    Object* screenPtr = &screen;
+    Object* blankPtr = &blank;
+    reflow.layout = [screenPtr, blankPtr, &body, &hint, &frame, &image, &gapGroup, &labels](const Display& d) {
+        blankPtr->rect = {0, 0, kW, d.height};
+        LayoutFrame(*screenPtr, body, d, true);
+        const float top = LayoutInstructions(hint, d) + style::kGap;
+        const Rect fig{kM, top, kContentW, kContentW / gaps::kFigureAspect};
+        frame.rect = fig;
+        image.rect = fig;
+        gapGroup.rect = GapBox(fig);
+        for (int n = 1; n <= 6; ++n) {
+            Object& gap = *body.FindDescendant("ftgGap" + std::to_string(n));
+            gap.rect = GapIn(fig, n);
+            PlaceLabel(gap, {10, 8});
+        }
+        // Any label can be in any slot: every slot of a row is as tall as the row's tallest label.
+        const int columns = d.textScale >= 1.5f ? 1 : 2;
+        const float chipW = columns == 1 ? kContentW : (kContentW - style::kGap) / 2;
+        float tallest = style::kTouch;
+        for (int i = 1; i <= 6; ++i) {
+            Object& chip = *body.FindDescendant("ftgAnswer" + std::to_string(i));
+            tallest = std::max(tallest, reflow::TextIn(chip, chipW - 64, d.textScale) + 40);
+        }
+        const float rowsTop = fig.y + fig.h + 40;
+        const int rows = (6 + columns - 1) / columns;
+        labels.rect = {kM, rowsTop, kContentW, static_cast<float>(rows) * (tallest + style::kGap) - style::kGap};
+        for (int i = 0; i < 6; ++i) {
+            Object& chip = *body.FindDescendant("ftgAnswer" + std::to_string(i + 1));
+            const int col = i % columns, row = i / columns;
+            chip.rect = {static_cast<float>(col) * (chipW + style::kGap), static_cast<float>(row) * (tallest + style::kGap),
+                         chipW, tallest};
+            PlaceLabel(chip, {32, 12});
+        }
+        FinishBody(body);
+        LayoutPanels(*screenPtr, d);
+    };
 }
 
 void BuildPairsScreen(Object& root) {
     auto& screen = AddScreen(root, "pairsCanvas");
     AddTopBar(screen);
-    AddLine(screen, "pQuestionInstructions", kInstructionsY, kInstructionsH, style::kSmall, style::kMinText,
-            style::kTextSecondary);
-    AddLine(screen, "pQuestionCall", kInstructionsY + kInstructionsH + 8, 160, style::kHeading, style::kSmall,
-            style::kText)
-        .Add<Accessible>()
-        .live = true;
-    // Ten slots in a grid of two columns; the rows of unused slots stay empty at the bottom.
-    const float chipW = (kContentW - style::kGap) / 2;
-    const float chipH = 210;
-    const float top = 492;
-    auto& board = AddGroup(screen, "pairsBoard", {kM, top, kContentW, 5 * chipH + 4 * style::kGap}, "Pairs");
-    for (int i = 0; i < 10; ++i) {
-        Rect r{(i % 2) * (chipW + style::kGap), static_cast<float>(i / 2) * (chipH + style::kGap), chipW, chipH};
-        MarkChosen(AddChipButton(board, "pair" + std::to_string(i + 1), r, "Buttons/CheckAnswer2", "", style::kBody,
-                                 style::kMinText));
-    }
+    auto& body = AddBody(screen);
+    auto& instructions = AddLine(body, "pQuestionInstructions", 0, kInstructionsH, style::kSmall, style::kMinText,
+                                 style::kTextSecondary);
+    auto& call = AddLine(body, "pQuestionCall", kInstructionsH + 8, 160, style::kHeading, style::kSmall, style::kText);
+    call.Add<Accessible>().live = true;
+    // Ten slots in a grid of two columns (one with large text); the rows of unused slots stay
+    // empty at the bottom.
+    auto& board = AddGroup(body, "pairsBoard", {kM, 0, kContentW, 0}, "Pairs");
+    for (int i = 0; i < 10; ++i)
+        MarkChosen(AddChipButton(board, "pair" + std::to_string(i + 1), {0, 0, kContentW, 210}, "Buttons/CheckAnswer2", "",
+                                 style::kBody, style::kMinText));
     AddFeedbackPanel(screen, "pCorrectAnswerPanel", true, "");
+
+    auto& reflow = screen.Add<Reflow>();
+    reflow.watched = {&instructions, &call};
+    for (int i = 1; i <= 10; ++i) reflow.watched.push_back(body.FindDescendant("pair" + std::to_string(i)));
+    Object* screenPtr = &screen;
+    reflow.layout = [screenPtr, &body, &instructions, &call, &board](const Display& d) {
+        const float s = d.textScale;
+        LayoutFrame(*screenPtr, body, d, false);
+        float y = LayoutInstructions(instructions, d) + 8;
+        const float callH = std::max(160.0f, reflow::TextIn(call, kContentW, s) + 24);
+        call.rect = {kM, y, kContentW, callH};
+        y += callH + 24;
+        const int columns = s >= 1.5f ? 1 : 2;
+        const float chipW = columns == 1 ? kContentW : (kContentW - style::kGap) / 2;
+        const float boardTop = y;
+        y = 0;
+        // Rows as tall as their tallest item, never lower than the design's.
+        for (int first = 0; first < 10; first += columns) {
+            float h = columns == 1 ? 160 : 210;
+            for (int k = first; k < first + columns; ++k)
+                h = std::max(h, reflow::TextIn(*body.FindDescendant("pair" + std::to_string(k + 1)), chipW - 64, s) + 48);
+            for (int k = first; k < first + columns; ++k) {
+                Object& chip = *body.FindDescendant("pair" + std::to_string(k + 1));
+                chip.rect = {static_cast<float>(k - first) * (chipW + style::kGap), y, chipW, h};
+                PlaceLabel(chip, {32, 12});
+            }
+            y += h + style::kGap;
+        }
+        board.rect = {kM, boardTop, kContentW, y - style::kGap};
+        FinishBody(body);
+        LayoutPanels(*screenPtr, d);
+    };
 }
 
 void BuildProgressBar(Object& root) {
@@ -334,6 +565,23 @@ void BuildLessonComplete(Object& root) {
     SetTextOf(line, "You answered every question of this round.");
     auto& cont = AddPrimaryButton(screen, "ContinueButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Continue");
     cont.Add<LevelCompleteContinueButton>();
+
+    Object* screenPtr = &screen;
+    screen.Add<Reflow>().layout = [screenPtr, &trophy, &title, &line, &cont](const Display& d) {
+        const float s = d.textScale;
+        screenPtr->rect.h = d.height;
+        const float contH = PrimaryButtonHeight(s);
+        cont.rect = {kM, d.height - kM - contH, kContentW, contH};
+        PlaceLabel(cont, {32, 12});
+        const float titleH = std::max(120.0f, reflow::TextIn(title, kContentW, s) + 16);
+        const float lineH = std::max(160.0f, reflow::TextIn(line, kContentW, s) + 16);
+        // The space over the group keeps the design's share (440 of the 862 left free at 1920).
+        const float groupH = 480 + 80 + titleH + 10 + lineH;
+        const float top = std::max(kM, (cont.rect.y - groupH) * 0.51f);
+        trophy.rect.y = top;
+        title.rect = {kM, top + 560, kContentW, titleH};
+        line.rect = {kM, top + 560 + titleH + 10, kContentW, lineH};
+    };
 }
 
 template <class T>
@@ -443,6 +691,14 @@ void BuildQuizNotices(Object& root) {
     AddText(line, "You have passed all five levels of this category.", style::kBody, style::kSmall,
             style::kTextSecondary);
     AddPrimaryButton(card, "CloseButton", {kM, 1000 - kM - kBottomButtonH, cardW - 2 * kM, kBottomButtonH}, "Close");
+    auto stack = std::make_shared<reflow::Stack>(card);
+    Object* noticePtr = &notice;
+    Object* cardPtr = &card;
+    notice.Add<Reflow>().layout = [stack, noticePtr, cardPtr](const Display& d) {
+        noticePtr->rect.h = d.height;
+        stack->Apply(d.textScale);
+        cardPtr->rect.y = std::max(kM, (d.height - cardPtr->rect.h) / 2);
+    };
 }
 
 void WireQuizScreens(Object& root) {
@@ -522,10 +778,19 @@ void WireQuizScreens(Object& root) {
     if (Object* notice = qd->categoryCompletedCanvas)
         OnTap(notice->FindDescendant("CloseButton"), [notice] { notice->Hide(); });
 
-    // The figure opens the zoomable viewer, when the app has one.
+    // The figure opens the zoomable viewer, when the app has one; so does the clinical picture,
+    // which the viewer shows in the figure's place until the next figure comes.
     Object* top = &root;
     OnTap(qd->ftgImageGO, [top] {
         if (Object* viewer = top->FindDescendant("imageViewer")) viewer->Show();
+    });
+    OnTap(qd->mcpImageGO, [top, qd] {
+        Object* viewer = top->FindDescendant("imageViewer");
+        Image* photo = qd->mcpImageGO->Get<Image>();
+        Image* zoomed = qd->zoomImage ? qd->zoomImage->Get<Image>() : nullptr;
+        if (!viewer || !photo || !photo->Get() || !zoomed) return;
+        zoomed->Set(photo->Get());
+        viewer->Show();
     });
 }
 

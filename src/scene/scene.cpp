@@ -6,6 +6,7 @@
 #include "scene/lesson_map.h"
 #include "scene/overlays.h"
 #include "scene/quiz_screens.h"
+#include "scene/reflow.h"
 #include "scene/round_review.h"
 #include "state/game_manager.h"
 
@@ -40,6 +41,8 @@ void BuildScene(World& world, const ContentBank& bank) {
     WireLessonMap(root);
     WireOverlays(root);
     DescribePictures(root, bank);
+    Object* top = &root;
+    world.afterTap.push_back([top] { ReflowVisible(*top); });
 }
 
 }  // namespace fovea

@@ -46,6 +46,43 @@ public:
     static std::string TextFor(PersistentStorage state);
 };
 
+// The text size: 100% to 200% in steps of 25, set on the slider (0 to 1 across the steps) and
+// kept as the preference "TextSize" in percent, apart from the progress (deleting progress keeps
+// it). The choice goes to the world's display at once; the label says it in words.
+class TextSizeSetting : public Behaviour {
+public:
+    static constexpr int kMinPercent = 100, kMaxPercent = 200, kStep = 25;
+    Slider* slider = nullptr;
+    Object* label = nullptr;  // "Text size: 150%"
+    int Percent() const { return percent; }
+    void OnCreate() override;
+    void SliderMoved(float value);
+    static int PercentAt(float sliderValue);  // the nearest step
+    static int StoredPercent();               // the preference, a damaged one read as 100
+
+private:
+    void Apply();
+    int percent = kMinPercent;
+};
+
+// Light or dark colours: following the system (the browser's prefers-color-scheme, on the
+// desktop GTK's theme), or chosen. The choice is the preference "Theme" (0 system, 1 light,
+// 2 dark), kept like the text size; the theme button steps through the three.
+class ThemeSetting : public Behaviour {
+public:
+    enum class Choice { System, Light, Dark };
+    Object* button = nullptr;  // its label names the choice
+    Choice GetChoice() const { return choice; }
+    void OnCreate() override;
+    void OnFrame(float) override;  // follows the system while the choice is System
+    void Next();                   // System → Light → Dark → System, stored at once
+    static const char* Caption(Choice c);
+
+private:
+    void Apply();
+    Choice choice = Choice::System;
+};
+
 class DeleteAllProgress : public Behaviour {
 public:
     void OnClickDeleteProgress();

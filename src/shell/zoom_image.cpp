@@ -18,7 +18,8 @@ void UIZoomImage::OnStart() {
 
 bool UIZoomImage::ScrollViewWorking() const { return scrollRect->enabled && scrollRect->object().IsVisible(); }
 
-void UIZoomImage::OnFrame(float) {
+void UIZoomImage::OnFrame(float seconds) {
+    clock += seconds;
     const TouchState& touch = World::Current().touch;
     if (touch.count == 2) {
         Pinch();
@@ -58,7 +59,31 @@ Vec3 UIZoomImage::ClampDesiredScale(Vec3 desiredScale) const {
             bound(desiredScale.z, initialScale.z)};
 }
 
+void UIZoomImage::SetScale(Vec3 s) {
+    object().scale = ClampDesiredScale(s);
+    if (scrollRect) scrollRect->ClampOffset();
+    object().Touch();
+}
+
+void UIZoomImage::ZoomBy(float step) {
+    const Vec3 s = object().scale;
+    SetScale({s.x + step * initialScale.x, s.y + step * initialScale.y, s.z + step * initialScale.z});
+}
+
+void UIZoomImage::Tapped() {
+    if (lastTap >= 0 && clock - lastTap <= kDoubleTapSeconds) {
+        lastTap = -1;
+        const bool zoomed = object().scale.x > initialScale.x;
+        const float k = zoomed ? 1.0f : 2.0f;
+        SetScale({initialScale.x * k, initialScale.y * k, initialScale.z * k});
+        if (zoomed && scrollRect) scrollRect->offset = {0, 0};
+        return;
+    }
+    lastTap = clock;
+}
+
 void UIZoomImage::OnClose() {
+    lastTap = -1;
     // Back to the natural size, not to initialScale.
     image->scale = {1, 1, 1};
     image->Touch();

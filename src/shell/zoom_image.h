@@ -33,8 +33,18 @@ public:
 
     void OnClose();
 
+    // One pointer zooms too: the + and – buttons step the zoom, a double tap zooms in to twice
+    // the size or back out. The view's offset is kept within the enlarged figure.
+    static constexpr float kStep = 0.5f;
+    static constexpr float kDoubleTapSeconds = 0.4f;
+    void ZoomBy(float step);
+    void Tapped();  // a tap on the figure: the second within kDoubleTapSeconds toggles the zoom
+
 private:
     void Pinch();
+    void SetScale(Vec3 s);
+    float clock = 0;
+    float lastTap = -1;
     bool ScrollViewWorking() const;
     Vec3 ClampDesiredScale(Vec3 desiredScale) const;
 };

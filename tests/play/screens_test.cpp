@@ -1,6 +1,7 @@
 // The quiz screens as laid out for a phone, and the sound effects' single source.
 #include "support/app_fixture.h"
 #include "scene/gap_positions.h"
+#include "scene/reflow.h"
 
 namespace fovea::testing {
 namespace {
@@ -18,6 +19,13 @@ float Separation(const Rect& a, const Rect& b) {
     return std::max(dx, dy);
 }
 
+// The scroll view a control moves with, if any.
+const ScrollView* ScrolledBy(const Object& o) {
+    for (const Object* a = o.Parent(); a; a = a->Parent())
+        if (const auto* v = a->Get<ScrollView>()) return v;
+    return nullptr;
+}
+
 TEST_F(GameplayTest, EveryQuizControlIsALargeTargetOnTheCanvasAndApartFromTheOthers) {
     StartRun(Category::Basics, Level::one);
     // Five pairs fill the pairs screen's grid.
@@ -29,27 +37,44 @@ TEST_F(GameplayTest, EveryQuizControlIsALargeTargetOnTheCanvasAndApartFromTheOth
         layers.push_back(p);
     layers.push_back(QD().categoryCompletedCanvas);
 
-    for (Object* layer : layers) {
-        SCOPED_TRACE(layer->name);
-        const bool wasShown = layer->IsShown();
-        layer->Show();
-        std::vector<Object*> buttons;
-        CollectButtons(*layer, buttons);
-        std::vector<Object*> targets;
-        for (Object* b : buttons) {
-            // The blank button lies behind the screen, the figure behind its gaps.
-            if (b->name == "BlankButton" || b->name == "ftgImageGO") continue;
-            const Rect r = b->WorldRect();
-            EXPECT_GE(r.w, 132) << b->name;
-            EXPECT_GE(r.h, 132) << b->name;
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1080 && r.y + r.h <= 1920) << b->name;
-            targets.push_back(b);
+    // A 16:9 phone, a 20:9 one, and the largest text on both.
+    const struct {
+        float height, textScale;
+    } displays[] = {{1920, 1}, {2400, 1}, {1920, 2}, {2400, 2}, {2520, 1.5f}};
+    for (const auto& display : displays) {
+        Display d = world->GetDisplay();
+        d.height = display.height;
+        d.textScale = display.textScale;
+        world->SetDisplay(d);
+        for (Object* layer : layers) {
+            SCOPED_TRACE(layer->name + " on a 1080×" + std::to_string(static_cast<int>(display.height)) + " canvas at " +
+                         std::to_string(static_cast<int>(display.textScale * 100)) + "%");
+            const bool wasShown = layer->IsShown();
+            layer->Show();
+            for (Object* a = layer; a; a = a->Parent())
+                if (auto* r = a->Get<Reflow>()) r->Run();
+            ReflowVisible(*layer);
+            std::vector<Object*> buttons;
+            CollectButtons(*layer, buttons);
+            std::vector<Object*> targets;
+            for (Object* b : buttons) {
+                // The blank button lies behind the screen, the figure behind its gaps.
+                if (b->name == "BlankButton" || b->name == "ftgImageGO") continue;
+                const Rect r = b->WorldRect();
+                EXPECT_GE(r.w, 132) << b->name;
+                EXPECT_GE(r.h, 132) << b->name;
+                EXPECT_TRUE(r.x >= 0 && r.x + r.w <= 1080) << b->name;
+                // Controls of a scrolled part may lie below its fold; the others on the canvas.
+                if (!ScrolledBy(*b)) EXPECT_TRUE(r.y >= 0 && r.y + r.h <= display.height) << b->name;
+                targets.push_back(b);
+            }
+            for (size_t i = 0; i < targets.size(); ++i)
+                for (size_t j = i + 1; j < targets.size(); ++j)
+                    if (ScrolledBy(*targets[i]) == ScrolledBy(*targets[j]))
+                        EXPECT_GE(Separation(targets[i]->WorldRect(), targets[j]->WorldRect()), 24 - 0.01f)
+                            << targets[i]->name << " and " << targets[j]->name;
+            if (!wasShown) layer->Hide();
         }
-        for (size_t i = 0; i < targets.size(); ++i)
-            for (size_t j = i + 1; j < targets.size(); ++j)
-                EXPECT_GE(Separation(targets[i]->WorldRect(), targets[j]->WorldRect()), 24)
-                    << targets[i]->name << " and " << targets[j]->name;
-        if (!wasShown) layer->Hide();
     }
 }
 

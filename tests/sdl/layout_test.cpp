@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/layout.h"
 #include "platform/sdl/renderer.h"
+#include "platform/world.h"
 
 namespace fovea::sdl {
 namespace {
@@ -39,11 +41,25 @@ struct WrapCase {
     int maxPx, minPx;
 };
 
-TEST(TextLayout, NeverCutsAWordAndPicksTheLargestSizeThatFits) {
+// The letters of the text in order, without the spaces between them.
+std::string Letters(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\n') out += c;
+    return out;
+}
+std::string LettersOf(const TextLayout& l) {
+    std::string out;
+    for (auto& line : l.lines) out += Letters(line.text);
+    return out;
+}
+
+TEST(TextLayout, CutsOnlyOverlongWordsAndPicksTheLargestSizeThatFits) {
     const WrapCase cases[] = {
         {"Which layer of the cornea regenerates?", 400, 200, 48, 28},
         {"Größe des Ödems bei naïver Keratitis", 300, 300, 60, 20},
-        {"Photocoagulation", 150, 100, 48, 28},  // one word wider than the box even at the floor
+        {"Photocoagulation", 150, 100, 48, 28},  // one word wider than the box even at the floor: cut
+        {"Blepharophimosis–ptosis–epicanthus", 300, 300, 40, 20},  // cut after its dashes
         {"short", 1000, 100, 48, 28},
         {"a b c d e f g h i j k l m n o p q r s t u v w x y z", 120, 80, 48, 10},
         {"first paragraph\nsecond one here", 260, 400, 40, 20},
@@ -52,7 +68,13 @@ TEST(TextLayout, NeverCutsAWordAndPicksTheLargestSizeThatFits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         TextLayout l = LayoutText(c.text, c.width, c.height, c.maxPx, c.minPx, true, m);
-        EXPECT_EQ(WordsOf(l), SplitWords(c.text));  // same words, same order, none split
+        EXPECT_EQ(LettersOf(l), Letters(c.text));  // the same letters in the same order
+        // Words that fit the line are never cut.
+        for (const std::string& w : SplitWords(c.text))
+            if (m.width(w, l.pixelSize) <= c.width) {
+                const auto words = WordsOf(l);
+                EXPECT_NE(std::find(words.begin(), words.end(), w), words.end()) << w << " was cut";
+            }
         EXPECT_GE(l.pixelSize, c.minPx);
         EXPECT_LE(l.pixelSize, c.maxPx);
         if (l.fits) {
@@ -68,13 +90,22 @@ TEST(TextLayout, NeverCutsAWordAndPicksTheLargestSizeThatFits) {
     }
 }
 
-TEST(TextLayout, ParagraphsAndOverlongWordsKeepTheirOwnLines) {
+TEST(TextLayout, ParagraphsKeepTheirLinesAndOverlongWordsBreakAtDashesThenLetters) {
     TextMetrics m = FakeMetrics();
     // 20 px: 10 px per byte; the box holds 12 bytes per line.
-    auto lines = WrapWords("an extraordinarily long word\nend", 120, 20, m);
-    std::vector<std::string> texts;
-    for (auto& l : lines) texts.push_back(l.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"an", "extraordinarily", "long word", "end"}));
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"an extraordinarily long word\nend", {"an", "extraordinar", "ily long", "word", "end"}},
+        {"a pseudo-exfoliation case", {"a pseudo-", "exfoliation", "case"}},
+        {"the lymph–distichiasis one", {"the lymph–", "distichiasis", "one"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        for (auto& l : WrapWords(c.text, 120, 20, m)) texts.push_back(l.text);
+        EXPECT_EQ(texts, c.lines) << c.text;
+    }
 }
 
 TEST(TextLayout, WithoutWrappingTextShrinksToOneLine) {
@@ -170,6 +201,35 @@ TEST(Letterbox, FitsThePortraitCanvasAndMapsPointsBack) {
     Vec2 left = wide.WindowToCanvas({wide.offsetX / 2, 0}, 1000, 500);
     EXPECT_NEAR(left.x, 0, 0.01);
     EXPECT_NEAR(left.y, 0, 0.01);
+}
+
+// The canvas takes the screen's shape in portrait, from 16:9 to 21:9, and fills it without
+// margins; other shapes get the 16:9 column centred over the app's background.
+TEST(Letterbox, TheCanvasFollowsThePortraitScreenAndFillsIt) {
+    const struct {
+        int outW, outH;  // device pixels of the output
+        float height;    // the canvas height chosen for it
+        float scale, offX, offY;
+    } cases[] = {
+        {1080, 2400, 2400, 1, 0, 0},          // 360×800 CSS px at 3 device pixels each
+        {1236, 2745, 1080 * 2745 / 1236.0f, 1236 / 1080.0f, 0, 0},  // 412×915 at 3
+        {1080, 1920, 1920, 1, 0, 0},          // 16:9
+        {1080, 2520, 2520, 1, 0, 0},          // 21:9, the tallest canvas
+        {1080, 2700, 2520, 1, 0, 90},         // taller still: margins above and below
+        {1080, 1620, 1920, 1620 / 1920.0f, 84, 0},  // 3:4 tablet: the 16:9 column
+        {2400, 1080, 1920, 1080 / 1920.0f, 896, 0},  // landscape: the column
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outW) + "×" + std::to_string(c.outH));
+        const float height = Display::HeightFor(static_cast<float>(c.outW), static_cast<float>(c.outH));
+        EXPECT_FLOAT_EQ(height, c.height);
+        Letterbox lb = Letterbox::Fit(c.outW, c.outH, height);
+        EXPECT_FLOAT_EQ(lb.scale, c.scale);
+        EXPECT_FLOAT_EQ(lb.offsetX, c.offX);
+        EXPECT_FLOAT_EQ(lb.offsetY, c.offY);
+        const Vec2 bottom = lb.ToCanvas({c.outW / 2.0f, static_cast<float>(c.outH) - c.offY});
+        EXPECT_NEAR(bottom.y, height, 0.01f) << "the canvas's bottom edge at the output's (or its margin's)";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "content/bank.h"
 #include "host/app_host.h"
 #include "platform/controls.h"
+#include "scene/reflow.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/renderer.h"
 #include "state/categories.h"
@@ -15,12 +17,16 @@
 namespace fovea::sdl {
 namespace {
 
-// Every text of the content, put into the control that shows it on the real screens, fits that
-// control with the bundled font: it wraps at spaces and shrinks, but never below the control's
-// smallest size. Text that does not fit is drawn overflowing its box, cut off or over its
-// neighbours, which is what this guards against when the layout or the content changes.
-struct TextFitTest : ::testing::Test {
-    static void SetUpTestSuite() { ASSERT_TRUE(InitDrawing(nullptr)); }
+// Every text of the content, put into the control that shows it on the real screens and the
+// screen laid out for it, fits that control with the bundled font: it wraps at spaces and
+// shrinks, but never below the control's smallest size at the text size. Text that does not fit
+// is drawn overflowing its box, cut off or over its neighbours, which is what this guards against
+// when the layout or the content changes. It runs at the smallest and the largest text size.
+struct TextFitTest : ::testing::TestWithParam<float> {
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(InitDrawing(nullptr));
+        InstallFontMeasure(FOVEA_DEFAULT_ASSETS);
+    }
 
     TextFitTest() {
         log.echoToStderr = false;
@@ -29,6 +35,22 @@ struct TextFitTest : ::testing::Test {
         host = std::make_unique<AppHost>(options, log, std::make_unique<testing::FakePlatform>(log));
         host->Start();
         contentError = host->LoadContent();
+        Display d = host->GetWorld().GetDisplay();
+        d.textScale = scale;
+        host->GetWorld().SetDisplay(d);
+        host->GetWorld().Frame(0);  // the map lays itself out for the text size
+    }
+
+    // Puts each value into its control, then lays out the screens those controls are on.
+    void Show(const std::vector<std::pair<std::string, std::string>>& values) {
+        std::vector<Object*> screens;
+        for (const auto& [control, value] : values) {
+            Object& o = Control(control);
+            SetTextOf(o, value);
+            for (Object* a = &o; a; a = a->Parent())
+                if (a->Get<Reflow>() && std::find(screens.begin(), screens.end(), a) == screens.end()) screens.push_back(a);
+        }
+        for (Object* screen : screens) screen->Get<Reflow>()->Run();
     }
 
     Object& Control(const std::string& name) {
@@ -46,11 +68,18 @@ struct TextFitTest : ::testing::Test {
         Text* t = TextOf(control);
         ASSERT_NE(t, nullptr) << control.name;
         const Rect box = t->object().WorldRect();
-        const int maxPx = static_cast<int>(t->fontSize + 0.5f);
-        const int minPx = static_cast<int>(std::min(t->minFontSize, t->fontSize) + 0.5f);
+        const int maxPx = static_cast<int>(t->fontSize * scale + 0.5f);
+        const int minPx =
+            static_cast<int>(std::min(t->minFontSize * (t->minScales ? scale : 1.0f), t->fontSize * scale) + 0.5f);
         TextLayout l = LayoutText(value, box.w, box.h, maxPx, minPx, t->wrap, fonts.Metrics(t->bold));
         EXPECT_TRUE(l.fits) << where << ": \"" << value << "\" does not fit " << control.name << " (" << box.w << "×"
-                            << box.h << " at " << minPx << " px or more)";
+                            << box.h << " at " << minPx << " px or more, text size " << scale << "; laid out at " << l.pixelSize << " px: " << l.Width() << "×" << l.Height() << ")";
+    }
+
+    // Each value shown in its control and fitting it.
+    void ExpectAllFit(const std::vector<std::pair<std::string, std::string>>& values, const std::string& where) {
+        Show(values);
+        for (const auto& [control, value] : values) ExpectFits(control, value, where);
     }
 
     Log log;
@@ -58,9 +87,10 @@ struct TextFitTest : ::testing::Test {
     std::unique_ptr<AppHost> host;
     std::optional<std::string> contentError;
     Fonts fonts{FOVEA_DEFAULT_ASSETS, nullptr};
+    float scale = GetParam();
 };
 
-TEST_F(TextFitTest, EveryContentTextFitsTheControlThatShowsIt) {
+TEST_P(TextFitTest, EveryContentTextFitsTheControlThatShowsIt) {
     ASSERT_FALSE(contentError) << *contentError;
     const ContentBank& bank = host->GetBank();
     ASSERT_NE(fonts.At(40, false), nullptr) << "no font";
@@ -69,42 +99,40 @@ TEST_F(TextFitTest, EveryContentTextFitsTheControlThatShowsIt) {
             for (int position = 1; position <= 6; ++position) {
                 const QuestionContent& q = bank.At(row.category, level, position);
                 const std::string where = q.name.empty() ? std::string(row.tag) : q.name;
-                auto each = [&](const std::vector<std::string>& controls, const std::string& value) {
-                    for (const auto& c : controls) ExpectFits(c, value, where);
-                };
-                if (q.record == "MultipleChoiceQuestion") {
-                    each({"questionInstructionsObject"}, q.instructions);
-                    each({"questionCallObject"}, q.call);
-                    for (const auto* a : {&q.correctAns, &q.falseAns1, &q.falseAns2})
-                        each({"mcAnswer1", "mcAnswer2", "mcAnswer3"}, *a);
-                    each({"explanation", "correctExplanation"}, q.explanation);
-                } else if (q.record == "MultipleChoicePhotoQuestion") {
-                    each({"mcpQuestionInstructions"}, q.instructions);
-                    for (const auto* a : {&q.correctAns, &q.falseAns1, &q.falseAns2})
-                        each({"mcpAnswer1", "mcpAnswer2", "mcpAnswer3"}, *a);
-                    each({"mcpExplanation", "mcpCorrectExplanation"}, q.explanation);
-                } else if (q.record == "FillTheGapQuestion") {
-                    // A label can be placed on any gap, and any label slot can hold any text.
-                    std::vector<std::string> places;
-                    for (int n = 1; n <= 6; ++n) {
-                        places.push_back("ftgGap" + std::to_string(n));
-                        places.push_back("ftgAnswer" + std::to_string(n));
+                if (q.record == "MultipleChoiceQuestion" || q.record == "MultipleChoicePhotoQuestion") {
+                    const bool photo = q.record == "MultipleChoicePhotoQuestion";
+                    const std::string stem = photo ? "mcpAnswer" : "mcAnswer";
+                    const std::string* answers[3] = {&q.correctAns, &q.falseAns1, &q.falseAns2};
+                    // Every answer in every slot: the three orders that put each in each slot.
+                    for (int shift = 0; shift < 3; ++shift) {
+                        std::vector<std::pair<std::string, std::string>> shown{
+                            {photo ? "mcpQuestionInstructions" : "questionInstructionsObject", q.instructions},
+                            {photo ? "mcpExplanation" : "explanation", q.explanation},
+                            {photo ? "mcpCorrectExplanation" : "correctExplanation", q.explanation}};
+                        if (!photo) shown.push_back({"questionCallObject", q.call});
+                        for (int i = 0; i < 3; ++i) shown.push_back({stem + std::to_string(i + 1), *answers[(i + shift) % 3]});
+                        ExpectAllFit(shown, where);
                     }
-                    for (const auto& a : q.ans) each(places, a);
-                    each({"explanationFTG"}, q.explanation);
+                } else if (q.record == "FillTheGapQuestion") {
+                    // A label can be placed on any gap, and any label slot can hold any text:
+                    // the slots of a screen are alike, so the six in turn in each gap and slot 1.
+                    std::vector<std::pair<std::string, std::string>> shown{{"explanationFTG", q.explanation}};
+                    for (int n = 1; n <= 6; ++n) shown.push_back({"ftgAnswer" + std::to_string(n), q.ans[static_cast<size_t>(n - 1)]});
+                    ExpectAllFit(shown, where);
+                    for (const auto& a : q.ans)
+                        for (int n = 1; n <= 6; ++n) ExpectAllFit({{"ftgGap" + std::to_string(n), a}}, where);
                 } else if (q.record == "PairsQuestion") {
-                    each({"pQuestionInstructions"}, q.instructions);
-                    each({"pQuestionCall"}, q.call);
-                    std::vector<std::string> slots;
-                    for (int k = 1; k <= 10; ++k) slots.push_back("pair" + std::to_string(k));
-                    for (const auto& item : q.pairs) each(slots, item);
+                    std::vector<std::pair<std::string, std::string>> shown{{"pQuestionInstructions", q.instructions},
+                                                                           {"pQuestionCall", q.call}};
+                    for (size_t k = 0; k < q.pairs.size() && k < 10; ++k) shown.push_back({"pair" + std::to_string(k + 1), q.pairs[k]});
+                    ExpectAllFit(shown, where);
                 }
             }
         }
     }
 }
 
-TEST_F(TextFitTest, EveryCategoryNameFitsItsPlaceOnTheMap) {
+TEST_P(TextFitTest, EveryCategoryNameFitsItsPlaceOnTheMap) {
     ASSERT_NE(fonts.At(40, false), nullptr) << "no font";
     for (const auto& row : CategoryTable()) {
         Object& name = *Control(row.tag).FindDescendant("CategoryName");
@@ -113,6 +141,11 @@ TEST_F(TextFitTest, EveryCategoryNameFitsItsPlaceOnTheMap) {
         ExpectFits(name, t->Get(), row.tag);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, TextFitTest, ::testing::Values(1.0f, 2.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return "At" + std::to_string(static_cast<int>(info.param * 100)) + "Percent";
+                         });
 
 }  // namespace
 }  // namespace fovea::sdl

@@ -132,6 +132,108 @@ TEST_F(ShellTest, DeletingProgressAsksFirstAndKeepsFavourites) {
     EXPECT_EQ(GM().currentLevel, Level::one);
 }
 
+// ---- text size and theme ----
+
+TEST_F(ShellTest, TheTextSizeSliderStepsFrom100To200PercentAndIsStored) {
+    StartPastSplash();
+    Tap("SettingsButton");
+    auto* slider = Obj("TextSizeSlider").Get<Slider>();
+    EXPECT_EQ(slider->Value(), 0.0f);
+    EXPECT_EQ(world->GetDisplay().textScale, 1.0f);
+    const struct {
+        float value;
+        int percent;
+        float knob;  // where the knob comes to rest
+    } cases[] = {{1.0f, 200, 1.0f}, {0.1f, 100, 0.0f}, {0.15f, 125, 0.25f}, {0.6f, 150, 0.5f},
+                 {0.65f, 175, 0.75f}, {0.9f, 200, 1.0f}};
+    for (const auto& c : cases) {
+        slider->SetValue(c.value);
+        EXPECT_EQ(prefs.GetInt("TextSize"), c.percent) << c.value;
+        EXPECT_FLOAT_EQ(world->GetDisplay().textScale, c.percent / 100.0f) << c.value;
+        EXPECT_EQ(slider->Value(), c.knob) << c.value;
+        EXPECT_EQ(TextValue(Obj("TextSizeLabel")), "Text size: " + std::to_string(c.percent) + "%");
+    }
+    // A restart reads it back, knob and all.
+    Restart();
+    StartPastSplash();
+    EXPECT_FLOAT_EQ(world->GetDisplay().textScale, 2.0f);
+    EXPECT_EQ(Obj("TextSizeSlider").Get<Slider>()->Value(), 1.0f);
+}
+
+TEST_F(ShellTest, TheThemeButtonStepsThroughSystemLightAndDarkAndIsStored) {
+    platform.systemDark = true;
+    StartPastSplash();
+    EXPECT_TRUE(world->GetDisplay().dark) << "follows the system at first";
+    Tap("SettingsButton");
+    EXPECT_EQ(TextValue(Obj("ThemeButton")), "Theme: as the system");
+    const struct {
+        const char* caption;
+        int stored;
+        bool dark;
+    } steps[] = {{"Theme: light", 1, false}, {"Theme: dark", 2, true}, {"Theme: as the system", 0, true}};
+    for (const auto& step : steps) {
+        Tap("ThemeButton");
+        EXPECT_EQ(TextValue(Obj("ThemeButton")), step.caption);
+        EXPECT_EQ(prefs.GetInt("Theme", -1), step.stored) << step.caption;
+        EXPECT_EQ(world->GetDisplay().dark, step.dark) << step.caption;
+    }
+    // Following the system means following it while the app runs.
+    platform.systemDark = false;
+    Advance(0.1);
+    EXPECT_FALSE(world->GetDisplay().dark);
+    Tap("ThemeButton");  // light
+    Tap("ThemeButton");  // dark
+    platform.systemDark = true;
+    Restart();
+    platform.systemDark = false;
+    StartPastSplash();
+    EXPECT_TRUE(world->GetDisplay().dark) << "a chosen theme outlasts a restart and ignores the system";
+}
+
+TEST_F(ShellTest, DeletingProgressKeepsTheTextSizeAndTheTheme) {
+    prefs.SetInt("BasicsLVL", 3);
+    prefs.SetInt("TextSize", 150);
+    prefs.SetInt("Theme", 2);
+    StartPastSplash();
+    Tap("SettingsButton");
+    Tap("DeleteProgressButton");
+    Tap("ConfirmDeleteButton");
+    EXPECT_FALSE(prefs.HasKey("BasicsLVL"));
+    EXPECT_EQ(prefs.GetInt("TextSize"), 150);
+    EXPECT_EQ(prefs.GetInt("Theme"), 2);
+    EXPECT_FLOAT_EQ(world->GetDisplay().textScale, 1.5f);
+    EXPECT_TRUE(world->GetDisplay().dark);
+}
+
+TEST_F(ShellTest, DamagedDisplaySettingsFallBackAndSaySo) {
+    const struct {
+        const char* key;
+        PrefValue value;
+        const char* error;
+    } cases[] = {
+        {"TextSize", int32_t{130}, "Stored text size 130 is not one of the sizes; using 100%"},
+        {"TextSize", int32_t{400}, "Stored text size 400 is not one of the sizes; using 100%"},
+        {"TextSize", std::string("big"), "Stored text size 0 is not one of the sizes; using 100%"},
+        {"Theme", int32_t{7}, "Stored theme 7 is not one of the themes; following the system"},
+    };
+    for (const auto& c : cases) {
+        prefs.DeleteKey("TextSize");
+        prefs.DeleteKey("Theme");
+        if (auto* i = std::get_if<int32_t>(&c.value))
+            prefs.SetInt(c.key, *i);
+        else
+            prefs.SetString(c.key, std::get<std::string>(c.value));
+        Restart();
+        log.TakeNew();
+        StartApp();
+        bool said = false;
+        for (const auto& line : log.TakeNew()) said = said || line.text == c.error;
+        EXPECT_TRUE(said) << c.error;
+        EXPECT_EQ(world->GetDisplay().textScale, 1.0f) << c.key;
+        EXPECT_FALSE(world->GetDisplay().dark) << c.key;
+    }
+}
+
 TEST_F(ShellTest, DeletingProgressTakesDownTheCategoryCompletedScreen) {
     StartPastSplash();
     QD().categoryCompletedCanvas->Show();
@@ -267,6 +369,51 @@ TEST_F(ViewerTest, TheWheelStaysBetweenTheFittedSizeAndMaxZoom) {
     zoomer->maxZoom = 10;
     for (int i = 0; i < 300; ++i) Wheel(100);
     EXPECT_EQ(zoom->scale, (Vec3{10, 10, 10}));
+}
+
+TEST_F(ViewerTest, OnePointerZoomsWithTheButtonsAndADoubleTap) {
+    // The buttons step by half the fitted size, within the fitted size and the largest zoom.
+    const struct {
+        const char* button;
+        int taps;
+        float scale;
+    } steps[] = {{"ZoomInButton", 1, 1.5f}, {"ZoomInButton", 1, 2.0f}, {"ZoomInButton", 10, 3.0f},
+                 {"ZoomOutButton", 1, 2.5f}, {"ZoomOutButton", 10, 1.0f}};
+    for (const auto& step : steps) {
+        for (int i = 0; i < step.taps; ++i) Tap(step.button);
+        EXPECT_FLOAT_EQ(zoom->scale.x, step.scale) << step.button;
+        EXPECT_FLOAT_EQ(zoom->scale.y, step.scale) << step.button;
+    }
+    // Two taps in quick succession zoom in to twice the size, two more back out; taps further
+    // apart are single taps.
+    Tap("zoomImage");
+    Advance(0.2);
+    Tap("zoomImage");
+    EXPECT_FLOAT_EQ(zoom->scale.x, 2.0f);
+    Tap("zoomImage");
+    Tap("zoomImage");
+    EXPECT_FLOAT_EQ(zoom->scale.x, 1.0f);
+    Tap("zoomImage");
+    Advance(0.6);
+    Tap("zoomImage");
+    EXPECT_FLOAT_EQ(zoom->scale.x, 1.0f) << "two taps 0.6 s apart are not a double tap";
+}
+
+TEST_F(ViewerTest, AClinicalPictureOpensInTheViewer) {
+    Obj("imageViewer").Hide();
+    Obj("lessonsCanvas").Hide();
+    Obj("multipleChoicePhotoCanvas").Show();
+    ImageRef photo = resources.LoadImage("UI/Trophy");  // any picture stands for the photograph
+    ASSERT_NE(photo, nullptr);
+    Obj("mcpImageGO").Get<Image>()->Set(photo);
+    Advance(0.05);
+    Tap("mcpImageGO");
+    EXPECT_TRUE(Visible("imageViewer"));
+    EXPECT_EQ(zoom->Get<Image>()->Get(), photo);
+    Tap("ZoomInButton");
+    Tap("imageViewer/CloseButton");
+    EXPECT_EQ(zoom->scale, (Vec3{1, 1, 1}));
+    EXPECT_FALSE(Visible("imageViewer"));
 }
 
 TEST_F(ViewerTest, TheFigureOpensTheViewerAndCloseRestoresIt) {

@@ -20,6 +20,8 @@ public:
     HttpResponse HttpGet(const std::string& url) override { return DesktopPlatform::CurlGet(url); }
     void RequestPersistentStorage() override { ++persistentStorageRequests; }
     PersistentStorage PersistentStorageState() override { return persistentStorage; }
+    bool PrefersDarkTheme() override { return systemDark; }
+    bool systemDark = false;
 
     std::function<Reachability()> reachabilityQuery;
     std::vector<std::string> launched;  // links that reached LaunchLink (launchBrowser on)

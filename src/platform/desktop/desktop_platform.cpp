@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -109,6 +110,14 @@ HttpResponse DesktopPlatform::CurlGet(const std::string& url) {
     }
     curl_easy_cleanup(curl);
     return r;
+}
+
+bool DesktopPlatform::PrefersDarkTheme() {
+    static const bool dark = [] {
+        const char* theme = std::getenv("GTK_THEME");
+        return theme && std::string(theme).ends_with(":dark");
+    }();
+    return dark;
 }
 
 }  // namespace fovea

@@ -16,6 +16,9 @@ public:
     ~DesktopPlatform() override;
     Reachability QueryReachability() override { return ReadSystemReachability(); }
     HttpResponse HttpGet(const std::string& url) override { return CurlGet(url); }
+    // The desktop has no portable way to ask; GTK's theme variable is what desktops set for
+    // programs that are not GTK's own ("Adwaita:dark"), read once.
+    bool PrefersDarkTheme() override;
 
     // Reachability from the interface list: no interface up with a non-loopback address and a
     // default route → not reachable; a cellular one (wwan, rmnet, ppp) → carrier; else LAN.

@@ -5,15 +5,16 @@
 
 namespace fovea::sdl {
 
-Letterbox Letterbox::Fit(int w, int h) {
+Letterbox Letterbox::Fit(int w, int h, float canvasHeight) {
     Letterbox lb;
     lb.outputWidth = std::max(1, w);
     lb.outputHeight = std::max(1, h);
+    lb.canvasHeight = std::max(1.0f, canvasHeight);
     lb.scale = std::min(static_cast<float>(lb.outputWidth) / kCanvasWidth,
-                        static_cast<float>(lb.outputHeight) / kCanvasHeight);
-    // Whole-pixel bars keep the canvas edges sharp.
+                        static_cast<float>(lb.outputHeight) / lb.canvasHeight);
+    // Whole-pixel margins keep the canvas edges sharp.
     lb.offsetX = std::floor((static_cast<float>(lb.outputWidth) - kCanvasWidth * lb.scale) / 2);
-    lb.offsetY = std::floor((static_cast<float>(lb.outputHeight) - kCanvasHeight * lb.scale) / 2);
+    lb.offsetY = std::floor((static_cast<float>(lb.outputHeight) - lb.canvasHeight * lb.scale) / 2);
     return lb;
 }
 
@@ -98,10 +99,55 @@ std::vector<std::string_view> Words(std::string_view p) {
 }
 }  // namespace
 
+namespace {
+// Where a word may be broken: after a hyphen, an en or em dash, or a slash.
+std::vector<size_t> BreaksIn(std::string_view w) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i + 1 < w.size(); ++i) {
+        if (w[i] == '-' || w[i] == '/') at.push_back(i + 1);
+        if (i + 3 < w.size() && static_cast<unsigned char>(w[i]) == 0xE2 && static_cast<unsigned char>(w[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(w[i + 2]) == 0x93 || static_cast<unsigned char>(w[i + 2]) == 0x94))
+            at.push_back(i + 3);
+    }
+    return at;
+}
+
+// The longest start of `w` that fits, whole UTF-8 characters, at least one character.
+size_t FittingPrefix(std::string_view w, float maxWidth, int px, const TextMetrics& m) {
+    size_t best = 0;
+    for (size_t i = 1; i <= w.size(); ++i) {
+        if (i < w.size() && (static_cast<unsigned char>(w[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (best > 0 && m.width(w.substr(0, i), px) > maxWidth) break;
+        best = i;
+    }
+    return best;
+}
+
+// A word wider than the whole line, cut into pieces that fit: after a hyphen, dash or slash
+// where one fits, else between letters (large text on a narrow screen). The pieces keep the
+// word's letters in order.
+std::vector<std::string_view> Pieces(std::string_view word, float maxWidth, int px, const TextMetrics& m) {
+    std::vector<std::string_view> out;
+    while (word.size() > 1 && m.width(word, px) > maxWidth) {
+        size_t cut = 0;
+        for (size_t at : BreaksIn(word))
+            if (m.width(word.substr(0, at), px) <= maxWidth) cut = at;
+        if (cut == 0) cut = FittingPrefix(word, maxWidth, px, m);
+        if (cut == 0 || cut >= word.size()) break;
+        out.push_back(word.substr(0, cut));
+        word = word.substr(cut);
+    }
+    out.push_back(word);
+    return out;
+}
+}  // namespace
+
 std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int px, const TextMetrics& m) {
     std::vector<TextLine> lines;
     for (std::string_view para : Paragraphs(text)) {
-        auto words = Words(para);
+        std::vector<std::string_view> words;
+        for (std::string_view w : Words(para))
+            for (std::string_view piece : Pieces(w, maxWidth, px, m)) words.push_back(piece);
         if (words.empty()) {
             lines.push_back({});
             continue;

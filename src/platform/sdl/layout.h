@@ -15,16 +15,18 @@ namespace fovea::sdl {
 inline constexpr float kCanvasWidth = 1080;
 inline constexpr float kCanvasHeight = 1920;
 
-// The portrait canvas fitted into an output of any shape: uniformly scaled, centred, the rest
-// left as bars. Output pixels are the renderer's (high-DPI: more than the window's points).
+// The portrait canvas (1080 wide, `canvasHeight` tall) fitted into an output of any shape:
+// uniformly scaled, centred, the rest left to the background. Output pixels are the renderer's
+// (high-DPI: more than the window's points).
 struct Letterbox {
     float scale = 1;
     float offsetX = 0;
     float offsetY = 0;
     int outputWidth = static_cast<int>(kCanvasWidth);
     int outputHeight = static_cast<int>(kCanvasHeight);
+    float canvasHeight = kCanvasHeight;
 
-    static Letterbox Fit(int outputWidth, int outputHeight);
+    static Letterbox Fit(int outputWidth, int outputHeight, float canvasHeight = kCanvasHeight);
     Vec2 ToCanvas(Vec2 output) const;
     Vec2 ToOutput(Vec2 canvas) const;
     Rect ToOutput(const Rect& canvas) const;
@@ -70,8 +72,8 @@ struct TextLayout {
     float Width() const;
 };
 
-// Breaks text into lines at spaces (and at line feeds), never inside a word: a word wider than
-// the line stands on a line of its own.
+// Breaks text into lines at spaces (and at line feeds). Only a word wider than the whole line is
+// broken: after a hyphen, dash or slash where a piece fits, else between letters.
 std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int pixelSize, const TextMetrics& m);
 
 // The largest pixel size from `maxPixels` down to `minPixels` at which the text fits the box;

@@ -18,7 +18,6 @@ namespace {
 constexpr size_t kMaxOpenFonts = 24;
 constexpr uint64_t kKeepDraws = 3;   // textures survive this many draws without being drawn
 constexpr int kMaxImageSide = 2048;  // larger pictures are scaled down once, on decoding
-constexpr Color kBars{0x0E, 0x14, 0x1A, 255};
 
 std::vector<unsigned char> ReadFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
@@ -164,8 +163,14 @@ TextMetrics Fonts::Metrics(bool bold) {
 
 // ---- renderer ----
 
-Renderer::Renderer(SDL_Renderer* r, const std::string& assetsDir, Log* l, Color canvasColor)
-    : background(canvasColor), sdl(r), log(l), fonts(assetsDir, l) {
+Color MapColour(const std::vector<std::pair<Color, Color>>& map, Color c) {
+    for (const auto& [from, to] : map)
+        if (from.r == c.r && from.g == c.g && from.b == c.b) return {to.r, to.g, to.b, c.a};
+    return c;
+}
+
+Renderer::Renderer(SDL_Renderer* r, const std::string& assetsDir, Log* l, Color canvasColor, ColourScheme darkScheme)
+    : background(canvasColor), dark(std::move(darkScheme)), sdl(r), log(l), fonts(assetsDir, l) {
     UpdateOutputSize();
 }
 
@@ -182,27 +187,36 @@ void Renderer::ReleaseAll() {
     circles.clear();
 }
 
-void Renderer::UpdateOutputSize() {
+void Renderer::UpdateOutputSize(float canvasHeight) {
+    if (canvasHeight <= 0) canvasHeight = box.canvasHeight;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) return;
-    if (w == box.outputWidth && h == box.outputHeight && drawCount > 0) return;
-    box = Letterbox::Fit(w, h);
+    if (w == box.outputWidth && h == box.outputHeight && canvasHeight == box.canvasHeight && drawCount > 0) return;
+    box = Letterbox::Fit(w, h, canvasHeight);
 }
 
 void Renderer::Draw(Object& root) {
     ++drawCount;
-    UpdateOutputSize();
+    const World* world = root.GetWorld();
+    const Display display = world ? world->GetDisplay() : Display{};
+    if (display.dark != darkNow) {
+        // Images come from other files in the other theme.
+        ReleaseAll();
+        darkNow = display.dark;
+    }
+    textScale = display.textScale;
+    UpdateOutputSize(display.height);
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, kBars.r, kBars.g, kBars.b, 255);
+    // Around the canvas (a wide window, a screen taller than the tallest canvas) lies the app's
+    // own background, never black bars.
+    const Color bg = Shape(background);
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(sdl);
     Clip canvas;
     canvas.active = true;
-    canvas.rect = Snap(box.ToOutput(Rect{0, 0, kCanvasWidth, kCanvasHeight}));
+    canvas.rect = Snap(box.ToOutput(Rect{0, 0, kCanvasWidth, box.canvasHeight}));
     SDL_RenderSetClipRect(sdl, &canvas.rect);
-    const Color bg = background;
-    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(sdl, &canvas.rect);
     // Screens hidden behind an opaque full-canvas screen (the splash, say) are neither drawn
     // nor decoded.
     const auto& screens = root.Children();
@@ -244,7 +258,7 @@ void Renderer::DrawFocusRing(const Rect& r) {
 bool Renderer::CoversCanvas(Object& o) {
     if (!o.IsShown() || o.scale.x < 1 || o.scale.y < 1) return false;
     const Rect& r = o.rect;
-    if (r.x > 0 || r.y > 0 || r.x + r.w < kCanvasWidth || r.y + r.h < kCanvasHeight) return false;
+    if (r.x > 0 || r.y > 0 || r.x + r.w < kCanvasWidth || r.y + r.h < box.canvasHeight) return false;
     if (auto* fill = o.Get<Fill>(); fill && fill->color.a == 255 && fill->cornerRadius <= 0) return true;
     if (auto* img = o.Get<Image>(); img && img->Get() && img->fit == ImageFit::Stretch && img->tint.a == 255) {
         ImageEntry* e = ImageFor(img->Get());
@@ -273,7 +287,7 @@ void Renderer::DrawObject(Object& o, Vec2 origin, Vec2 unit, const Clip& clip) {
             if (!scroll) scroll = dynamic_cast<ScrollView*>(comp);
         }
         if (onScreen) {
-            if (fill) DrawFill(out, fill->color, fill->cornerRadius * box.scale);
+            if (fill) DrawFill(out, Shape(fill->color), fill->cornerRadius * box.scale);
             for (auto& c : o.Components()) {
                 Component* comp = c.get();
                 if (auto* img = dynamic_cast<const Image*>(comp))
@@ -301,7 +315,23 @@ void Renderer::DrawObject(Object& o, Vec2 origin, Vec2 unit, const Clip& clip) {
         SDL_RenderSetClipRect(sdl, &childClip.rect);
     }
     for (auto& child : o.Children()) DrawObject(*child, childOrigin, childUnit, childClip);
-    if (scroll) SDL_RenderSetClipRect(sdl, &clip.rect);
+    if (scroll) {
+        if (scroll->vertical && scroll->indicator) {
+            const Rect content = scroll->ContentBounds();
+            const float viewH = o.rect.h;
+            if (content.h > viewH + 1 && viewH > 0) {
+                const float length = std::max(48.0f, viewH * viewH / content.h);
+                const float travel = viewH - length;
+                const float span = content.h - viewH;
+                const float at = span > 0 ? (scroll->offset.y - content.y) / span : 0;
+                const float bar = 8;
+                Rect r{world.x + world.w - bar - 6 * unit.x, world.y + std::clamp(at, 0.0f, 1.0f) * travel * unit.y, bar * unit.x,
+                       length * unit.y};
+                DrawFill(box.ToOutput(r), Shape(scroll->indicatorColor), bar / 2 * unit.x * box.scale);
+            }
+        }
+        SDL_RenderSetClipRect(sdl, &clip.rect);
+    }
 }
 
 SDL_Texture* Renderer::CircleTexture(int r) {
@@ -398,9 +428,10 @@ Renderer::ImageEntry* Renderer::ImageFor(ImageRef ref) {
     auto it = images.find(ref);
     if (it == images.end()) {
         ImageEntry e;
-        const bool huge = ClaimsHugePng(ref->file);
+        const std::string& file = darkNow && !ref->darkFile.empty() ? ref->darkFile : ref->file;
+        const bool huge = ClaimsHugePng(file);
         if (huge) SDL_SetError("the picture claims to be too large to show");
-        if (SDL_Surface* loaded = huge ? nullptr : IMG_Load(ref->file.c_str())) {
+        if (SDL_Surface* loaded = huge ? nullptr : IMG_Load(file.c_str())) {
             const bool noAlpha = !loaded->format->Amask && !SDL_HasColorKey(loaded);
             SDL_Surface* s = ToSurfaceFormat(loaded);
             SDL_FreeSurface(loaded);
@@ -541,10 +572,12 @@ void Renderer::DrawImage(const Image& image, const Rect& out) {
 }
 
 Renderer::TextEntry* Renderer::TextFor(const Text& text, const Rect& out) {
-    const int maxPx = std::max(1, Round(text.fontSize * box.scale));
-    const int minPx = std::max(1, Round(std::min(text.minFontSize, text.fontSize) * box.scale));
+    const int maxPx = std::max(1, Round(text.fontSize * textScale * box.scale));
+    const int minPx =
+        std::max(1, Round(std::min(text.minFontSize * (text.minScales ? textScale : 1.0f), text.fontSize * textScale) *
+                          box.scale));
     const int boxW = Round(out.w), boxH = Round(out.h);
-    const Color c = text.color;
+    const Color c = darkNow ? MapColour(dark.texts, text.color) : text.color;
     std::string key;
     key.reserve(text.Get().size() + 48);
     key += text.Get();
@@ -615,11 +648,11 @@ void Renderer::DrawText(const Text& text, const Rect& out) {
 void Renderer::DrawProgressBar(const ProgressBar& bar, const Rect& out) {
     SDL_Rect s = Snap(out);
     int r = s.h / 2;
-    DrawRoundedRect(s.x, s.y, s.x + s.w, s.y + s.h, r, bar.trackColor);
+    DrawRoundedRect(s.x, s.y, s.x + s.w, s.y + s.h, r, Shape(bar.trackColor));
     if (bar.Value() <= 0) return;
     int fill = Round(bar.Value() * static_cast<float>(s.w));
     fill = std::clamp(fill, std::min(s.h, s.w), s.w);  // never thinner than its own round ends
-    DrawRoundedRect(s.x, s.y, s.x + fill, s.y + s.h, r, bar.fillColor);
+    DrawRoundedRect(s.x, s.y, s.x + fill, s.y + s.h, r, Shape(bar.fillColor));
 }
 
 void Renderer::DrawSlider(const Slider& slider, const Rect& out) {
@@ -628,11 +661,11 @@ void Renderer::DrawSlider(const Slider& slider, const Rect& out) {
     int th = std::max(2, Round(g.trackHeight));
     int top = Round(g.centreY - static_cast<float>(th) / 2);
     int left = Round(g.trackLeft - static_cast<float>(th) / 2), right = Round(g.trackRight + static_cast<float>(th) / 2);
-    DrawRoundedRect(left, top, right, top + th, th / 2, slider.trackColor);
-    DrawRoundedRect(left, top, std::max(left + th, Round(knobX)), top + th, th / 2, slider.fillColor);
+    DrawRoundedRect(left, top, right, top + th, th / 2, Shape(slider.trackColor));
+    DrawRoundedRect(left, top, std::max(left + th, Round(knobX)), top + th, th / 2, Shape(slider.fillColor));
     float ring = std::max(2.0f, g.knobRadius * 0.12f);
-    DrawCircle(knobX, g.centreY, g.knobRadius, slider.fillColor);
-    DrawCircle(knobX, g.centreY, g.knobRadius - ring, slider.knobColor);
+    DrawCircle(knobX, g.centreY, g.knobRadius, Shape(slider.fillColor));
+    DrawCircle(knobX, g.centreY, g.knobRadius - ring, Shape(slider.knobColor));
 }
 
 void Renderer::Release(ImageEntry& e) {
@@ -666,17 +699,27 @@ void Renderer::Sweep() {
 
 // ---- offscreen ----
 
-OffscreenCanvas::OffscreenCanvas(const std::string& assetsDir, Log* log, Color background) {
-    if (!InitDrawing(log)) return;
-    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), 32,
-                                             kSurfaceFormat);
-    if (!surface) return;
+OffscreenCanvas::OffscreenCanvas(const std::string& dir, Log* l, Color bg, ColourScheme darkScheme)
+    : assetsDir(dir), log(l), background(bg), dark(std::move(darkScheme)) {
+    Open(static_cast<int>(kCanvasHeight));
+}
+
+bool OffscreenCanvas::Open(int height) {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    sdl = nullptr;
+    surface = nullptr;
+    if (!InitDrawing(log)) return false;
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), height, 32, kSurfaceFormat);
+    if (!surface) return false;
     sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) {
         if (log) log->Error(std::string("Cannot start the software renderer: ") + SDL_GetError());
-        return;
+        return false;
     }
-    renderer = std::make_unique<Renderer>(sdl, assetsDir, log, background);
+    renderer = std::make_unique<Renderer>(sdl, assetsDir, log, background, dark);
+    return true;
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
@@ -686,6 +729,9 @@ OffscreenCanvas::~OffscreenCanvas() {
 }
 
 SDL_Surface* OffscreenCanvas::Render(Object& root) {
+    const World* world = root.GetWorld();
+    const int height = static_cast<int>(std::lround(world ? world->GetDisplay().height : kCanvasHeight));
+    if ((!surface || surface->h != height) && !Open(height)) return nullptr;
     if (!renderer) return nullptr;
     renderer->Draw(root);
     SDL_RenderFlush(sdl);
@@ -694,6 +740,19 @@ SDL_Surface* OffscreenCanvas::Render(Object& root) {
 
 bool OffscreenCanvas::SavePng(const std::string& file) const {
     return surface && IMG_SavePNG(surface, file.c_str()) == 0;
+}
+
+void InstallFontMeasure(const std::string& assetsDir) {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    InstallTextMeasure([assetsDir](const Text& t, float width, float scale) -> float {
+        static Fonts* fonts = InitDrawing(nullptr) ? new Fonts(assetsDir, nullptr) : nullptr;  // for the process's life
+        const int px = std::max(1, Round(t.fontSize * scale));
+        if (!fonts || !fonts->At(px, t.bold)) return static_cast<float>(px) * 1.36f;
+        TextLayout l = LayoutText(t.Get(), width, 1e9f, px, px, t.wrap, fonts->Metrics(t.bold));
+        return l.Height();
+    });
 }
 
 std::string LastError() { return SDL_GetError(); }

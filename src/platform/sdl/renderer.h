@@ -41,19 +41,32 @@ private:
     std::list<Open> open;  // most recently used first
 };
 
-// Draws a screen tree with an SDL renderer onto the 1080×1920 canvas, letterboxed into the
-// renderer's output. Decoded images and rendered texts are kept while they are drawn and let go
-// a few draws after they stop being drawn.
+// The dark theme as the renderer applies it: the colour of each light-theme colour, one map for
+// texts and one for everything else (fills, tracks, the background); images are drawn from
+// their dark variant when they have one. Colours missing from a map are drawn as they are.
+struct ColourScheme {
+    std::vector<std::pair<Color, Color>> texts;
+    std::vector<std::pair<Color, Color>> shapes;
+};
+Color MapColour(const std::vector<std::pair<Color, Color>>& map, Color c);  // alpha kept
+
+// Draws a screen tree with an SDL renderer onto the canvas (1080 wide, as tall as the world's
+// display says), fitted into the renderer's output over the background colour. The tree's
+// display also says the text scale and the theme. Decoded images and rendered texts are kept
+// while they are drawn and let go a few draws after they stop being drawn.
 class Renderer {
 public:
-    // `background` is the canvas colour behind every screen (the bars around it stay dark).
-    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log* log, Color background);
+    // `background` is the canvas colour behind every screen, and around the canvas when the
+    // output is of another shape.
+    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log* log, Color background,
+             ColourScheme dark = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Fits the canvas to the current output size; call when the window changes.
-    void UpdateOutputSize();
+    // Fits the canvas to the current output size; call when the window changes. Without a
+    // height the canvas keeps its own.
+    void UpdateOutputSize(float canvasHeight = 0);
     const Letterbox& GetLetterbox() const { return box; }
 
     // Clears the output and draws every shown object in tree order. Does not present.
@@ -66,6 +79,7 @@ public:
     SDL_Renderer* Sdl() const { return sdl; }
 
     Color background;
+    ColourScheme dark;
 
 private:
     // A decoded image, and the copies of it made at the sizes it is drawn at: drawing an image
@@ -107,6 +121,7 @@ private:
     SDL_Texture* SizedCopy(ImageRef ref, ImageEntry& e, const Image& image, const SDL_Rect& dst);
     void DrawScaled(ImageEntry& e, const Image& image, const SDL_Rect& dst);
     TextEntry* TextFor(const Text& text, const Rect& out);
+    Color Shape(Color c) const { return darkNow ? MapColour(dark.shapes, c) : c; }
     void Sweep();
     // Lets go of what a cache entry holds; SweepCache drops the entries not drawn lately.
     static void Release(ImageEntry& e);
@@ -119,6 +134,8 @@ private:
     Log* log;
     Fonts fonts;
     Letterbox box;
+    bool darkNow = false;   // the theme of the last draw
+    float textScale = 1;    // of the last draw
     uint64_t drawCount = 0;
     std::unordered_map<ImageRef, ImageEntry> images;
     std::unordered_map<std::string, SizedImage> sized;
@@ -130,10 +147,11 @@ private:
 // the software renderer hold the same pixels.
 inline constexpr uint32_t kSurfaceFormat = SDL_PIXELFORMAT_ARGB8888;
 
-// A 1080×1920 surface drawn by SDL's software renderer: screenshots, benchmarks, tests.
+// A surface of the canvas's size drawn by SDL's software renderer: screenshots, benchmarks,
+// tests. The surface follows the height of the drawn world's display.
 class OffscreenCanvas {
 public:
-    OffscreenCanvas(const std::string& assetsDir, Log* log, Color background);
+    OffscreenCanvas(const std::string& assetsDir, Log* log, Color background, ColourScheme dark = {});
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
@@ -143,10 +161,19 @@ public:
     Renderer& GetRenderer() { return *renderer; }
 
 private:
+    bool Open(int height);
+    std::string assetsDir;
+    Log* log;
+    Color background;
+    ColourScheme dark;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<Renderer> renderer;
 };
+
+// Makes the bundled font the measure of texts for layouts (see TextHeight): read from
+// `assetsDir` on first use. Once per process; later calls change nothing.
+void InstallFontMeasure(const std::string& assetsDir);
 
 // SDL's message for the last failed call.
 std::string LastError();

@@ -159,7 +159,7 @@ std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup
 
 WindowApp::WindowApp(World& wo, Log& l, WindowSetup s, SDL_Window* w, SDL_Renderer* r)
     : world(wo), log(l), setup(std::move(s)), window(w), sdl(r),
-      renderer(std::make_unique<Renderer>(r, setup.assetsDir, &l, setup.background)), pointer(wo) {
+      renderer(std::make_unique<Renderer>(r, setup.assetsDir, &l, setup.background, setup.dark)), pointer(wo) {
     lastTick = SDL_GetTicks64();
     arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -183,6 +183,16 @@ Vec2 WindowApp::WindowToCanvas(float x, float y) const {
 Vec2 WindowApp::FingerToCanvas(float nx, float ny) const {
     const Letterbox& lb = renderer->GetLetterbox();
     return lb.ToCanvas({nx * static_cast<float>(lb.outputWidth), ny * static_cast<float>(lb.outputHeight)});
+}
+
+void WindowApp::FollowOutputShape() {
+    // The canvas takes the window's shape (within what the screens are made for) before the
+    // frame's behaviours run, so the screens lay themselves out for it.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    Display d = world.GetDisplay();
+    d.height = Display::HeightFor(static_cast<float>(w), static_cast<float>(h));
+    world.SetDisplay(d);
 }
 
 bool WindowApp::Busy() const {
@@ -332,6 +342,7 @@ bool WindowApp::Frame() {
     while (!quit && SDL_PollEvent(&e)) HandleEvent(e);
     if (quit) return false;
 
+    FollowOutputShape();
     touch.Fill(world.touch);
     world.Frame(seconds);
     touch.EndFrame();

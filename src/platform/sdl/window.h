@@ -24,6 +24,7 @@ namespace fovea::sdl {
 struct WindowSetup {
     std::string assetsDir;
     Color background{255, 255, 255, 255};  // the canvas behind every screen
+    ColourScheme dark;                     // the dark theme's colours
     std::string iconPath;                  // resource path of the window icon; empty for none
     // The window's class (X11 WM_CLASS, Wayland app id), so the desktop matches the window with
     // its menu entry and icon; empty leaves SDL's default.
@@ -62,6 +63,7 @@ private:
     Vec2 WindowToCanvas(float x, float y) const;
     Vec2 FingerToCanvas(float nx, float ny) const;
     bool Busy() const;
+    void FollowOutputShape();
     void ToggleFullScreen();
     void UpdateCursor(Vec2 canvas);
 

@@ -150,6 +150,13 @@ EM_JS(void, fovea_announce, (const char* textPtr), {
     if (typeof Module !== "undefined" && typeof Module.foveaAnnounce === "function") Module.foveaAnnounce(UTF8ToString(textPtr));
 });
 
+EM_JS(int, fovea_prefers_dark, (), {
+    // The query object is kept: its `matches` follows the system without asking again.
+    if (typeof window === "undefined" || !window.matchMedia) return 0;
+    if (!Module.darkQuery) Module.darkQuery = window.matchMedia("(prefers-color-scheme: dark)");
+    return Module.darkQuery.matches ? 1 : 0;
+});
+
 EM_JS(void, fovea_first_frame, (), {
     if (typeof Module === "undefined") return;
     Module.firstFrameAt = (typeof performance !== "undefined") ? performance.now() : 0;
@@ -265,6 +272,8 @@ CanvasBox Canvas() {
     fovea_canvas_box(box, pixels);
     return {box[0], box[1], box[2], box[3], pixels[0], pixels[1]};
 }
+
+bool PrefersDark() { return fovea_prefers_dark() != 0; }
 
 void AnnounceFirstFrame() { fovea_first_frame(); }
 

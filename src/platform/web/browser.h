@@ -51,6 +51,9 @@ void DispatchKeyPress(const std::string& key, const std::string& code, int keyCo
 void MirrorScreen(const std::string& nodesJson);
 void Announce(const std::string& text);
 
+// The page's prefers-color-scheme: dark.
+bool PrefersDark();
+
 // Tells the page that the first frame is on the canvas (it takes its loading notice away).
 void AnnounceFirstFrame();
 

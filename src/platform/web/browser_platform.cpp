@@ -47,4 +47,6 @@ PersistentStorage BrowserPlatform::PersistentStorageState() {
     return PersistentStorage::NotOffered;
 }
 
+bool BrowserPlatform::PrefersDarkTheme() { return browser::PrefersDark(); }
+
 }  // namespace fovea

@@ -16,6 +16,7 @@ public:
     HttpResponse HttpGet(const std::string& url) override;
     void RequestPersistentStorage() override;
     PersistentStorage PersistentStorageState() override;
+    bool PrefersDarkTheme() override;
 
 private:
     // A browser opens links in tabs of its own: there are no launcher processes to reap.

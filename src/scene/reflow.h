@@ -1,0 +1,119 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/world.h"
+
+namespace fovea {
+
+// Lays its screen out again when the display (canvas height, text size) or one of the watched
+// texts changes. Screens are built once; their layout function moves and sizes their objects,
+// so buttons grow with their text and what no longer fits the canvas scrolls. The layout runs
+// when the screen is created and in every frame it is visible that something changed, before
+// the frame is drawn.
+class Reflow : public Behaviour {
+public:
+    std::function<void(const Display&)> layout;
+    std::vector<Object*> watched;  // objects whose texts decide sizes (answers, explanations)
+    void OnCreate() override { Run(); }
+    void OnFrame(float) override { Run(); }
+    void Run() {
+        const Display& d = World::Current().GetDisplay();
+        std::string now = std::to_string(d.height) + '/' + std::to_string(d.textScale);
+        for (Object* o : watched) {
+            now += '\x1f';
+            now += TextValue(*o);
+        }
+        if (now == key || !layout) return;
+        key = std::move(now);
+        layout(d);
+        object().Touch();
+    }
+
+private:
+    std::string key;
+};
+
+// Runs the layout of every visible screen that has one (after a tap changed their texts).
+inline void ReflowVisible(Object& o) {
+    if (!o.IsShown()) return;
+    if (auto* r = o.Get<Reflow>()) r->Run();
+    for (auto& child : o.Children()) ReflowVisible(*child);
+}
+
+// Layout arithmetic shared by the screens.
+namespace reflow {
+// A line of text at `size` (canvas pixels, before scaling) and the scale.
+inline float Line(float size, float scale) { return size * scale * 1.36f; }
+// The height of the text inside `o` wrapped into `width`.
+inline float TextIn(Object& o, float width, float scale) {
+    const Text* t = TextOf(o);
+    return t ? TextHeight(*t, width, scale) : 0;
+}
+
+// What an object needs in height at the text size: a text label its wrapped text (and room for
+// the button art around a button's caption), anything else its designed height.
+inline float Needed(Object& o, const Rect& design, float scale) {
+    Text* t = o.Get<Text>();
+    const bool button = o.Get<Button>() != nullptr;
+    if (!t) {
+        // A button whose caption is a child label (the primary buttons) grows with it.
+        if (button)
+            if (Object* label = o.FindDescendant("Label"); label && label->Get<Text>())
+                return std::max(design.h, Line(label->Get<Text>()->fontSize, scale) + 56);
+        return design.h;
+    }
+    if (button) return std::max(design.h, Line(t->fontSize, scale) + 48);
+    return std::max(design.h, TextHeight(*t, design.w, scale) + 16);
+}
+
+// A card or screen laid out as rows from top to bottom (objects whose design tops are equal
+// share a row): each row grows to what its objects need at the text size and the rows below it
+// move down by as much. The container grows by the sum. Designed at 100%: the design rects are
+// read once, when the stack is made.
+class Stack {
+public:
+    explicit Stack(Object& container) : box(&container), boxDesign(container.rect) {
+        for (auto& child : container.Children()) items.push_back({child.get(), child->rect});
+    }
+    // Gives how much taller the container became.
+    float Apply(float scale) {
+        std::vector<float> tops;
+        for (auto& i : items)
+            if (std::find(tops.begin(), tops.end(), i.design.y) == tops.end()) tops.push_back(i.design.y);
+        std::sort(tops.begin(), tops.end());
+        float shift = 0;
+        for (float top : tops) {
+            float grow = 0;
+            for (auto& i : items)
+                if (i.design.y == top) grow = std::max(grow, Needed(*i.object, i.design, scale) - i.design.h);
+            for (auto& i : items) {
+                if (i.design.y != top) continue;
+                i.object->rect = {i.design.x, i.design.y + shift, i.design.w, i.design.h + grow};
+                // A caption child follows its button's height.
+                if (Object* label = i.object->FindDescendant("Label"); label && label->Parent() == i.object)
+                    label->rect.h = i.object->rect.h - 2 * label->rect.y;
+            }
+            shift += grow;
+        }
+        box->rect.h = boxDesign.h + shift;
+        return shift;
+    }
+
+private:
+    struct Item {
+        Object* object;
+        Rect design;
+    };
+    Object* box;
+    Rect boxDesign;
+    std::vector<Item> items;
+};
+
+}  // namespace reflow
+
+}  // namespace fovea
