@@ -461,6 +461,7 @@ void BuildSettingsPanel(Object& canvas) {
             auto& note = Label(content, "StoragePersistText", {m, y, inner, lines}, "", style::kSmall, false,
                                style::kTextSecondary);
             note.align = TextAlign::Left;
+            note.object().Hide();  // until the platform has something to say (the web only)
             y += lines + style::kGap;
         }
         TextButton(content, name, {m, y, inner, 140}, caption, false);
@@ -469,6 +470,7 @@ void BuildSettingsPanel(Object& canvas) {
     content.rect.h = y - style::kGap + m;
 
     auto& reflowPanel = panel.Add<Reflow>();
+    reflowPanel.watched = {content.FindDescendant("StoragePersistText")};
     auto stack = std::make_shared<reflow::Stack>(content);
     Object* panelPtr = &panel;
     Object* sheetPtr = &sheet;

@@ -18,14 +18,14 @@ namespace fovea {
 class Reflow : public Behaviour {
 public:
     std::function<void(const Display&)> layout;
-    std::vector<Object*> watched;  // objects whose texts decide sizes (answers, explanations)
+    std::vector<Object*> watched;  // objects whose texts or showing decide sizes (answers, explanations)
     void OnCreate() override { Run(); }
     void OnFrame(float) override { Run(); }
     void Run() {
         const Display& d = World::Current().GetDisplay();
         std::string now = std::to_string(d.height) + '/' + std::to_string(d.textScale);
         for (Object* o : watched) {
-            now += '\x1f';
+            now += o->IsShown() ? '\x1f' : '\x1e';
             now += TextValue(*o);
         }
         if (now == key || !layout) return;
@@ -73,8 +73,9 @@ inline float Needed(Object& o, const Rect& design, float scale) {
 
 // A card or screen laid out as rows from top to bottom (objects whose design tops are equal
 // share a row): each row grows to what its objects need at the text size and the rows below it
-// move down by as much. The container grows by the sum. Designed at 100%: the design rects are
-// read once, when the stack is made.
+// move down by as much; a row whose objects are all hidden takes no room. The container grows
+// (or shrinks) by the sum. Designed at 100%: the design rects are read once, when the stack is
+// made.
 class Stack {
 public:
     explicit Stack(Object& container) : box(&container), boxDesign(container.rect) {
@@ -87,7 +88,15 @@ public:
             if (std::find(tops.begin(), tops.end(), i.design.y) == tops.end()) tops.push_back(i.design.y);
         std::sort(tops.begin(), tops.end());
         float shift = 0;
-        for (float top : tops) {
+        for (size_t k = 0; k < tops.size(); ++k) {
+            const float top = tops[k];
+            bool shown = false;
+            for (auto& i : items) shown = shown || (i.design.y == top && i.object->IsShown());
+            if (!shown) {
+                // The next row moves up into its place.
+                shift -= (k + 1 < tops.size() ? tops[k + 1] : boxDesign.h) - top;
+                continue;
+            }
             float grow = 0;
             for (auto& i : items)
                 if (i.design.y == top) grow = std::max(grow, Needed(*i.object, i.design, scale) - i.design.h);
