@@ -566,21 +566,43 @@ void BuildLessonComplete(Object& root) {
     auto& cont = AddPrimaryButton(screen, "ContinueButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Continue");
     cont.Add<LevelCompleteContinueButton>();
 
+    // Trophy and words, then the round's results (added with the round review) in a column
+    // over the buttons at the bottom; the trophy gives way when the words need the room.
     Object* screenPtr = &screen;
-    screen.Add<Reflow>().layout = [screenPtr, &trophy, &title, &line, &cont](const Display& d) {
+    auto& reflow = screen.Add<Reflow>();
+    reflow.watched = {&title, &line};
+    reflow.layout = [screenPtr, &trophy, &title, &line, &cont](const Display& d) {
         const float s = d.textScale;
         screenPtr->rect.h = d.height;
         const float contH = PrimaryButtonHeight(s);
         cont.rect = {kM, d.height - kM - contH, kContentW, contH};
         PlaceLabel(cont, {32, 12});
-        const float titleH = std::max(120.0f, reflow::TextIn(title, kContentW, s) + 16);
-        const float lineH = std::max(160.0f, reflow::TextIn(line, kContentW, s) + 16);
+        float bottom = cont.rect.y - style::kGap;
+        if (Object* review = screenPtr->FindDescendant("RoundReviewButton")) {
+            const float h = std::max(140.0f, reflow::Line(style::kBody, s) + 48);
+            review->rect = {kM, bottom - h, kContentW, h};
+            bottom = review->rect.y - style::kGap;
+        }
+        std::vector<std::pair<Object*, float>> words{{&title, 120}, {&line, 160}};
+        for (const char* name : {"TestScoreText", "RoundResultText"})
+            if (Object* o = screenPtr->FindDescendant(name)) words.push_back({o, 80});
+        float wordsH = 0;
+        for (auto& [o, minH] : words) {
+            if (!o->IsShown()) continue;
+            minH = std::max(minH, reflow::TextIn(*o, kContentW, s) + 16);
+            wordsH += minH + 10;
+        }
+        const float trophySize = std::clamp(bottom - kM - 80 - wordsH, 240.0f, 480.0f);
+        const float groupH = trophySize + 80 + wordsH;
         // The space over the group keeps the design's share (440 of the 862 left free at 1920).
-        const float groupH = 480 + 80 + titleH + 10 + lineH;
-        const float top = std::max(kM, (cont.rect.y - groupH) * 0.51f);
-        trophy.rect.y = top;
-        title.rect = {kM, top + 560, kContentW, titleH};
-        line.rect = {kM, top + 560 + titleH + 10, kContentW, lineH};
+        const float top = std::max(kM, (bottom - groupH) * 0.51f);
+        trophy.rect = {(kW - trophySize) / 2, top, trophySize, trophySize};
+        float y = top + trophySize + 80;
+        for (auto& [o, h] : words) {
+            if (!o->IsShown()) continue;
+            o->rect = {kM, y, kContentW, h};
+            y += h + 10;
+        }
     };
 }
 

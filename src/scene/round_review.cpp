@@ -11,6 +11,7 @@
 #include "play/round_record.h"
 #include "scene/gap_positions.h"
 #include "scene/lesson_map.h"
+#include "scene/reflow.h"
 #include "scene/style.h"
 
 namespace fovea {
@@ -203,6 +204,9 @@ void BuildRoundReview(Object& root) {
     Label(*complete, "RoundResultText", {kM, 1290, kW - 2 * kM, 80}, "", style::kBody, true, style::kText);
     const float buttonY = kH - kM - 160 - style::kGap - 140;
     TextButton(*complete, "RoundReviewButton", {kM, buttonY, kW - 2 * kM, 140}, "Review this round", false);
+    // The screen's layout places them with its own words and grows them with their text.
+    if (auto* layout = complete->Get<Reflow>())
+        for (const char* name : {"TestScoreText", "RoundResultText"}) layout->watched.push_back(complete->FindDescendant(name));
 
     auto& canvas = root.CreateChild("RoundReviewCanvas", {0, 0, kW, kH});
     canvas.Add<Fill>(style::kBackground);
@@ -218,6 +222,14 @@ void BuildRoundReview(Object& root) {
     header.CreateChild("HeaderRule", {0, kHeaderH - 2, kW, 2}).Add<Fill>(style::kBorder);
     auto& list = canvas.CreateChild("RoundReviewList", {0, kHeaderH, kW, kH - kHeaderH});
     list.Add<ScrollView>().vertical = true;
+    // As tall as the screen.
+    Object* canvasPtr = &canvas;
+    Object* listPtr = &list;
+    canvas.Add<Reflow>().layout = [canvasPtr, listPtr](const Display& d) {
+        canvasPtr->rect.h = d.height;
+        listPtr->rect.h = d.height - kHeaderH;
+        if (auto* view = listPtr->Get<ScrollView>()) view->ClampOffset();
+    };
 }
 
 void WireRoundReview(Object& root) {
