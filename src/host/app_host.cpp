@@ -1,5 +1,6 @@
 #include "host/app_host.h"
 
+#include "content/house_style.h"
 #include "platform/install_paths.h"
 
 #include "scene/scene.h"
@@ -41,6 +42,9 @@ std::optional<std::string> AppHost::LoadContent() {
     if (!contentTried) {
         contentTried = true;
         contentError = bank.Load(assetsDir + "/content");
+        // Style slips do not stop a run; they are said once, and --check-content fails on them.
+        if (!contentError)
+            for (const auto& finding : CheckHouseStyle(bank)) log.Error("content style: " + finding.Message());
     }
     return contentError;
 }

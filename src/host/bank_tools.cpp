@@ -1,8 +1,10 @@
 #include "host/bank_tools.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "content/bank.h"
+#include "content/house_style.h"
 #include "content/question_pool.h"
 #include "host/app_host.h"
 #include "state/categories.h"
@@ -16,6 +18,24 @@ int CheckContent(const std::string& assetsDir, std::ostream& err) {
     if (auto error = bank.Load(assetsDir + "/content")) {
         err << *error << '\n';
         return 1;
+    }
+    const auto findings = CheckHouseStyle(bank);
+    for (const auto& f : findings) err << f.Message() << '\n';
+    return findings.empty() ? 0 : 1;
+}
+
+int ContentReport(const std::string& assetsDir, std::ostream& out, std::ostream& err) {
+    ContentBank bank;
+    if (auto error = bank.Load(assetsDir + "/content")) {
+        err << *error << '\n';
+        return 1;
+    }
+    out << "key is the longest of the three options (multiple choice and photo questions):\n";
+    char line[128];
+    for (const auto& s : KeyLongestShares(bank)) {
+        std::snprintf(line, sizeof line, "  %-18s %3d of %3d  %5.1f%%\n", s.category.c_str(), s.longest, s.items,
+                      s.items ? 100.0 * s.longest / s.items : 0.0);
+        out << line;
     }
     return 0;
 }

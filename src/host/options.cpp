@@ -23,6 +23,7 @@ std::string UsageText() {
            "  --automation       headless; JSON commands on stdin, one reply per line on stdout\n"
            "  --check-content    check the question content and exit (non-zero when invalid)\n"
            "  --dump-bank        print every question record of the bank as JSON lines and exit\n"
+           "  --content-report   print how often each category's key is the longest option and exit\n"
            "  --monkey EVENTS    headless random-input stress run (with --seed)\n\n"
            "Keys in the window:\n"
            "  Tab, Shift+Tab     move the focus ring to the next or previous control\n"
@@ -66,6 +67,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             o.automation = o.headless = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
+        } else if (a == "--content-report") {
+            o.contentReport = true;
         } else if (a == "--dump-bank") {
             o.dumpBank = true;
         } else if (a == "--prefs") {

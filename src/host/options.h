@@ -14,6 +14,7 @@ struct Options {
     bool automation = false;
     bool checkContent = false;
     bool dumpBank = false;
+    bool contentReport = false;
     bool help = false;
     bool version = false;
     bool verbose = false;      // every log line on stderr, not only warnings and errors

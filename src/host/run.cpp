@@ -20,6 +20,7 @@ void OnSignal(int) { gStop = 1; }
 int Run(const Options& options, const FrontEnd& frontEnd) {
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (options.checkContent) return CheckContent(assets, std::cerr);
+    if (options.contentReport) return ContentReport(assets, std::cout, std::cerr);
 
     Log log;
     log.echoFrom = options.verbose ? LogLevel::Debug : LogLevel::Warning;
