@@ -290,7 +290,6 @@ Persistence PersistentStorageState() {
         default: return Persistence::NotOffered;
     }
 }
-});
 
 bool PageAsks(const std::string& parameter) { return fovea_page_asks(parameter.c_str()) != 0; }
 
