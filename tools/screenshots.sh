@@ -389,6 +389,11 @@ def tour_fresh():
                     app.tap_visible("CheckButton")
                     app.shot(f"13-{kind}-wrong")
                     continue_(app)
+                    # With an answer checked, leaving asks first.
+                    if "33-notice-leave-level" not in written and app.tap_visible("XButton"):
+                        if app.visible("LeaveLevelCanvas"):
+                            app.shot("33-notice-leave-level")
+                            app.tap_visible("StayButton")
                     continue
                 if n == 1 and kind != "pairs":
                     choose(app, kind, True)

@@ -91,8 +91,9 @@ bool PressKey(World& world, Key key) {
             if (key == Key::Activate) return false;
             return TapFirst(world, VisibleNamed(world, {"CheckButton", "ContinueButton"}));
         case Key::Back:
-            // A notice or panel on top closes first; only then does Esc leave the run.
-            return TapFirst(world, VisibleNamed(world, {"CloseButton", "OkButton", "CancelButton"})) ||
+            // A notice or panel on top closes first (the leave question is answered "Stay");
+            // only then does Esc do what the leave button does, question included.
+            return TapFirst(world, VisibleNamed(world, {"CloseButton", "OkButton", "CancelButton", "StayButton"})) ||
                    TapFirst(world, VisibleNamed(world, {"XButton"}));
         case Key::Left:
         case Key::Right:

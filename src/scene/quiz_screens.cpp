@@ -16,6 +16,7 @@
 #include "play/level_progress.h"
 #include "play/question_displayer.h"
 #include "scene/gap_positions.h"
+#include "scene/lesson_map.h"
 #include "scene/reflow.h"
 #include "scene/style.h"
 
@@ -697,6 +698,19 @@ void BuildQuizScreens(Object& root) {
 }
 
 void BuildQuizNotices(Object& root) {
+    {
+        // Asked before a run that already has answers is thrown away by the leave button or Esc.
+        using namespace widgets;
+        const float inner = 900 - 2 * kM;
+        const float half = (inner - style::kGap) / 2;
+        auto& card = Modal(root, "LeaveLevelCanvas", 620);
+        Label(card, "Title", {kM, 48, inner, 90}, "Leave this level?", style::kHeading, true);
+        Label(card, "Message", {kM, 160, inner, 220}, "Your answers in this round will not be kept.", style::kBody);
+        // Staying is the safe choice, so it is the filled one; leaving wears the destructive look.
+        auto& leave = TextButton(card, "LeaveButton", {kM, 440, half, 140}, "Leave", false);
+        if (Text* t = leave.Get<Text>()) t->color = style::kWrongText;
+        TextButton(card, "StayButton", {kM + half + style::kGap, 440, half, 140}, "Stay", true);
+    }
     auto& notice = root.CreateChild("categoryCompletedCanvas", {0, 0, kW, kH});
     notice.Add<Fill>(style::kScrim);
     notice.blocksTaps = true;
@@ -754,6 +768,8 @@ void WireQuizScreens(Object& root) {
     for (Object* o : qd->Pairs()) OnTap(o, [qd] { qd->onClickPairButtons(); });
 
     Object* screens[] = {qd->questionsCanvas, qd->FillTheGapCanvas, qd->multipleChoicePhotoCanvas, qd->pairsCanvas};
+    Object* leaveNotice = root.FindDescendant("LeaveLevelCanvas");
+    XButton* leaver = nullptr;  // every screen's leave button ends the run alike
     for (Object* screen : screens) {
         if (!screen) continue;
         if (screen != qd->pairsCanvas)
@@ -765,9 +781,24 @@ void WireQuizScreens(Object& root) {
                 x->multipleChoicePhotoCanvas = qd->multipleChoicePhotoCanvas;
                 x->pairsCanvas = qd->pairsCanvas;
                 x->lessonsCanvas = lessons;
-                OnTap(leave, [x] { x->onClick(); });
+                // With answers checked in the round the user is asked first; otherwise the run
+                // ends at once.
+                OnTap(leave, [x, qd, leaveNotice] {
+                    if (leaveNotice && qd->round.Questions() > 0)
+                        leaveNotice->Show();
+                    else
+                        x->onClick();
+                });
+                if (!leaver) leaver = x;
             }
         }
+    }
+    if (leaveNotice && leaver) {
+        OnTap(leaveNotice->FindDescendant("LeaveButton"), [leaveNotice, leaver] {
+            leaveNotice->Hide();
+            leaver->onClick();
+        });
+        OnTap(leaveNotice->FindDescendant("StayButton"), [leaveNotice] { leaveNotice->Hide(); });
     }
     if (qd->FillTheGapCanvas) OnTap(qd->FillTheGapCanvas->FindDescendant("BlankButton"), [qd] { qd->onClickBlankButton(); });
 

@@ -257,6 +257,9 @@ class Player:
             if panel:
                 if leave_after is not None and answered >= leave_after:
                     self.s.tap(screen + "/XButton")
+                    # With answers checked the app asks first.
+                    if visible(find(self.s.tree(), "LeaveLevelCanvas")):
+                        self.s.tap("LeaveLevelCanvas/LeaveButton")
                     return
                 self.s.tap(screen + "/" + panel + "/ContinueButton")
                 continue

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <variant>
 
 #include "app/window_commands.h"
+#include "content/question_pool.h"
 #include "platform/controls.h"
 #include "platform/focus.h"
+#include "host/quiz_player.h"
 #include "play/question_displayer.h"
 #include "support/quiet_app.h"
 
@@ -176,6 +179,88 @@ TEST_F(KeyboardTest, TheSettingsAreReachedChangedAndLeftByKeys) {
     auto order = FocusOrder(W());
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(FocusedObject(W()), order.back());
+}
+
+// The leave button and Esc throw a round away only after asking, once an answer is checked;
+// Esc closes the viewer first and answers the question "Stay".
+TEST_F(KeyboardTest, LeavingAsksOnceAnAnswerIsCheckedOnEveryScreen) {
+    Ask({{"cmd", "advance"}, {"seconds", 4}});
+    Object* notice = W().Root().FindDescendant("LeaveLevelCanvas");
+    Object* viewer = W().Root().FindDescendant("imageViewer");
+    ASSERT_NE(notice, nullptr);
+    QuizPlayer player(W());
+    auto start = [&] {
+        if (!W().Root().FindDescendant("PopupBoxBasics")->IsVisible())
+            Ask({{"cmd", "tap"}, {"target", "Basics/LessonButton"}});
+        ASSERT_EQ(Ask({{"cmd", "tap"}, {"target", "PopupBoxBasics/StartButton"}})["ok"], true);
+        ASSERT_NE(Screen(), nullptr);
+    };
+
+    // Nothing checked yet: both ways leave at once, as before.
+    for (const char* how : {"tap", "Escape"}) {
+        start();
+        if (std::string(how) == "tap")
+            Ask({{"cmd", "tap"}, {"target", Screen()->name + "/XButton"}});
+        else
+            Key("Escape");
+        EXPECT_FALSE(notice->IsVisible()) << how;
+        EXPECT_EQ(Screen(), nullptr) << how << " left the run";
+        EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
+    }
+
+    // With answers checked, every screen kind of the level asks, both ways; Stay and Esc keep
+    // the run as it was.
+    start();
+    std::set<std::string> asked;
+    bool viewerChecked = false;
+    for (int step = 0; step < 40 && !QD().LessonCompleteCanvas->IsVisible(); ++step) {
+        Object* screen = Screen();
+        ASSERT_NE(screen, nullptr);
+        if (QD().round.Questions() > 0 && !player.Panel() && asked.insert(screen->name).second) {
+            const auto pool = QuestionPool::QP->availableQuestions.size();
+            Key("Escape");
+            EXPECT_TRUE(notice->IsVisible()) << screen->name << ": Esc asks";
+            EXPECT_TRUE(screen->IsVisible());
+            Key("Escape");
+            EXPECT_FALSE(notice->IsVisible()) << screen->name << ": a second Esc stays";
+            Ask({{"cmd", "tap"}, {"target", screen->name + "/XButton"}});
+            EXPECT_TRUE(notice->IsVisible()) << screen->name << ": the leave button asks";
+            EXPECT_EQ(Ask({{"cmd", "tap"}, {"target", "LeaveLevelCanvas/StayButton"}})["ok"], true);
+            EXPECT_FALSE(notice->IsVisible());
+            EXPECT_EQ(Screen(), screen) << "staying keeps the question";
+            EXPECT_EQ(QuestionPool::QP->availableQuestions.size(), pool);
+        }
+        if (!viewerChecked && screen == QD().FillTheGapCanvas && QD().round.Questions() > 0 && !player.Panel()) {
+            Ask({{"cmd", "tap"}, {"target", "FillTheGapCanvas/ftgImageGO"}});
+            ASSERT_TRUE(viewer->IsVisible());
+            Key("Escape");
+            EXPECT_FALSE(viewer->IsVisible()) << "Esc closes the viewer";
+            EXPECT_FALSE(notice->IsVisible()) << "and only the viewer";
+            EXPECT_EQ(Screen(), screen);
+            viewerChecked = true;
+        }
+        if (player.Panel())
+            ASSERT_TRUE(player.Continue());
+        else
+            ASSERT_TRUE(player.AnswerStep());
+    }
+    EXPECT_GE(asked.size(), 2u) << "Basics level 1 shows more than one kind";
+    EXPECT_TRUE(viewerChecked) << "Basics level 1 has a figure";
+    ASSERT_TRUE(player.ContinueFromLevelComplete());
+
+    // Leaving for real: the run is gone, the map is back, nothing was saved.
+    start();
+    ASSERT_TRUE(player.AnswerRight());
+    ASSERT_TRUE(player.Continue());
+    const json before = Ask({{"cmd", "prefs"}})["prefs"];
+    Ask({{"cmd", "tap"}, {"target", Screen()->name + "/XButton"}});
+    ASSERT_TRUE(notice->IsVisible());
+    EXPECT_EQ(Ask({{"cmd", "tap"}, {"target", "LeaveLevelCanvas/LeaveButton"}})["ok"], true);
+    EXPECT_FALSE(notice->IsVisible());
+    EXPECT_EQ(Screen(), nullptr);
+    EXPECT_TRUE(QD().lessonsCanvas->IsVisible());
+    EXPECT_TRUE(QuestionPool::QP->availableQuestions.empty());
+    EXPECT_EQ(Ask({{"cmd", "prefs"}})["prefs"], before);
 }
 
 }  // namespace
