@@ -11,6 +11,7 @@
 #include "menu/lesson_button.h"
 #include "menu/level_text_display.h"
 #include "menu/pop_up_boxes.h"
+#include "menu/review_button.h"
 #include "platform/accessibility.h"
 #include "platform/world.h"
 #include "scene/reflow.h"
@@ -18,6 +19,7 @@
 #include "shell/settings.h"
 #include "state/categories.h"
 #include "state/game_manager.h"
+#include "state/review_deck.h"
 
 namespace fovea {
 
@@ -240,14 +242,33 @@ private:
 void BuildHeader(Object& canvas) {
     auto& header = canvas.CreateChild("MapHeader", {0, 0, 1080, kHeaderHeight});
     header.Add<Fill>(style::kSurface);
-    auto& title = Label(header, "AppName", {style::kMargin, 40, 700, 90}, "Fovea", style::kTitle, true, style::kPrimary);
+    auto& title = Label(header, "AppName", {style::kMargin, 40, 520, 90}, "Fovea", style::kTitle, true, style::kPrimary);
     title.align = TextAlign::Left;
-    auto& subtitle = Label(header, "AppSubtitle", {style::kMargin, 130, 700, 60}, "Ophthalmology revision", style::kSmall,
+    auto& subtitle = Label(header, "AppSubtitle", {style::kMargin, 130, 520, 60}, "Ophthalmology revision", style::kSmall,
                            false, style::kTextSecondary);
     subtitle.align = TextAlign::Left;
     IconButton(header, "SettingsButton", {1080 - style::kMargin - style::kTouch, 44, style::kTouch, style::kTouch},
                "UI/Settings")
         .Add<Accessible>(Role::Button, "Settings");
+    // Left of the settings: the review of missed questions, with the number due on a badge.
+    const float reviewW = 260;
+    auto& review = TextButton(header, "ReviewButton",
+                              {1080 - style::kMargin - style::kTouch - style::kGap - reviewW, 44, reviewW, style::kTouch},
+                              "Review", false);
+    review.Add<ReviewButton>();
+    auto& badge = review.CreateChild("DueCount", {reviewW - 52, -14, 68, 68});
+    badge.Add<Fill>(style::kPrimary, 34);
+    auto& count = badge.Add<Text>("0");
+    count.fontSize = style::kMinText;
+    count.minFontSize = 24;
+    count.bold = true;
+    count.color = style::kOnPrimary;
+    badge.Add<Accessible>(Role::Hidden);  // the button's name says it
+    badge.Hide();
+    Object* badgePtr = &badge;
+    review.Add<Accessible>(Role::Button).nameOf = [badgePtr] {
+        return badgePtr->IsShown() ? "Review, " + TextValue(*badgePtr) + " due" : std::string("Review");
+    };
     // The path scrolls under the header: a hairline marks where.
     header.CreateChild("HeaderRule", {0, kHeaderHeight - 2, 1080, 2}).Add<Fill>(style::kBorder);
 }
@@ -389,6 +410,14 @@ void BuildNotices(Object& canvas) {
         auto& ok = TextButton(card, "OkButton", {style::kMargin, 440, inner, 140}, "OK", true);
         ok.Add<OkNoQuestionsAsFavorites>();
     }
+    {
+        auto& card = Modal(canvas, "reviewNothingDueCanvas", 620);
+        auto& tick = card.CreateChild("ReviewIcon", {(900 - 128) / 2.0f, 48, 128, 128});
+        tick.Add<Image>(resources.LoadImage("UI/Tick")).fit = ImageFit::Contain;
+        tick.Add<Accessible>(Role::Hidden);
+        Label(card, "Message", {style::kMargin, 210, inner, 210}, "", style::kBody);
+        TextButton(card, "OkButton", {style::kMargin, 440, inner, 140}, "OK", true);
+    }
 }
 
 void BuildSettingsPanel(Object& canvas) {
@@ -495,12 +524,26 @@ void BuildSettingsPanel(Object& canvas) {
     sheet.FindDescendant("RateUsButton")->Add<RateUs>();
     sheet.FindDescendant("QuitButton")->Add<QuitApplication>();
 
-    // Deleting asks first; the favourites survive it (and the text size and theme).
-    auto& confirm = Modal(panel, "deleteProgressConfirmCanvas", 560);
-    Label(confirm, "Message", {m, 60, 900 - 2 * m, 200}, "Delete all progress? Favourites are kept.", style::kBody, true);
+    // Deleting asks first; the favourites survive it (and the text size and theme), the review deck
+    // only if the user says so.
+    auto& confirm = Modal(panel, "deleteProgressConfirmCanvas", 700);
+    Label(confirm, "Message", {m, 60, 900 - 2 * m, 180}, "Delete all progress? Favourites are kept.", style::kBody, true);
+    auto& keep = confirm.CreateChild("KeepReviewDeckButton", {m, 260, 900 - 2 * m, style::kTouch});
+    keep.Add<Button>();
+    auto& box = keep.CreateChild("Box", {0, (style::kTouch - 72) / 2, 72, 72});
+    box.Add<Fill>(style::kPrimaryDark, 16);
+    box.CreateChild("Inside", {6, 6, 60, 60}).Add<Fill>(style::kSurface, 11);
+    auto& mark = box.CreateChild("Tick", {0, 0, 72, 72});
+    mark.Add<Image>(resources.LoadImage("UI/Tick")).fit = ImageFit::Contain;
+    mark.Hide();
+    auto& keepText = Label(keep, "Label", {96, 0, 900 - 2 * m - 96, style::kTouch}, "Keep my review deck", style::kBody);
+    keepText.align = TextAlign::Left;
+    Object* markPtr = &mark;
+    auto& keepName = keep.Add<Accessible>(Role::Button, "Keep my review deck");
+    keepName.pressed = [markPtr] { return markPtr->IsShown() ? 1 : 0; };
     const float half = (900 - 2 * m - style::kGap) / 2;
-    TextButton(confirm, "CancelButton", {m, 360, half, 140}, "Cancel", false);
-    TextButton(confirm, "ConfirmDeleteButton", {m + half + style::kGap, 360, half, 140}, "Delete", true)
+    TextButton(confirm, "CancelButton", {m, 700 - m - 140, half, 140}, "Cancel", false);
+    TextButton(confirm, "ConfirmDeleteButton", {m + half + style::kGap, 700 - m - 140, half, 140}, "Delete", true)
         .Add<DeleteAllProgress>();
 }
 
@@ -653,6 +696,19 @@ void WireLessonMap(Object& root) {
     okNo.Get<Button>()->AddListener([okNoFavorites] { okNoFavorites->onClickSetPreviousLevel(); });
     HideOnTap(okNo, noFavorites);
 
+    // Review
+    Object& reviewButton = Find(canvas, "ReviewButton");
+    auto* review = reviewButton.Get<ReviewButton>();
+    Object& nothingDue = Find(canvas, "reviewNothingDueCanvas");
+    review->lessonsCanvas = &canvas;
+    review->countBadge = &Find(reviewButton, "DueCount");
+    review->nothingDueCanvas = &nothingDue;
+    review->nothingDueMessage = &Find(nothingDue, "Message");
+    reviewButton.Get<Button>()->AddListener([review] { review->OnClick(); });
+    HideOnTap(Find(nothingDue, "OkButton"), nothingDue);
+    ReviewDeck::onChanged = [review] { review->Refresh(); };
+    World::Current().AtTeardown([] { ReviewDeck::onChanged = nullptr; });
+
     // Settings
     Object& settingsButton = Find(canvas, "SettingsButton");
     auto& settings = settingsButton.Add<SettingsPanel>();
@@ -703,14 +759,21 @@ void WireLessonMap(Object& root) {
     Object& confirm = Find(settingsPanel, "deleteProgressConfirmCanvas");
     Object& deleteButton = Find(settingsPanel, "DeleteProgressButton");
     Object* confirmPtr = &confirm;
-    deleteButton.Get<Button>()->AddListener([confirmPtr] { confirmPtr->Show(); });
+    // The deck goes with the progress unless the box is ticked; it starts unticked each time.
+    Object* keepTick = &Find(Find(confirm, "KeepReviewDeckButton"), "Tick");
+    deleteButton.Get<Button>()->AddListener([confirmPtr, keepTick] {
+        keepTick->Hide();
+        confirmPtr->Show();
+    });
+    Find(confirm, "KeepReviewDeckButton").Get<Button>()->AddListener([keepTick] { keepTick->SetShown(!keepTick->IsShown()); });
     HideOnTap(Find(confirm, "CancelButton"), confirm);
     Object& confirmDelete = Find(confirm, "ConfirmDeleteButton");
     auto* deleter = confirmDelete.Get<DeleteAllProgress>();
-    confirmDelete.Get<Button>()->AddListener([deleter] {
+    confirmDelete.Get<Button>()->AddListener([deleter, keepTick] {
         // Memory first, so that the redraws inside the deletion already show level 1.
         CategoryLevelProgress::CLP->ResetLevelProgress();
         deleter->OnClickDeleteProgress();
+        if (!keepTick->IsShown()) ReviewDeck::Clear();
     });
     HideOnTap(confirmDelete, confirm);
 

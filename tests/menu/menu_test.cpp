@@ -6,6 +6,7 @@
 #include "menu/launchers.h"
 #include "menu/lesson_button.h"
 #include "menu/mark_favorite_button.h"
+#include "menu/review_button.h"
 #include "support/app_fixture.h"
 #include "state/categories.h"
 #include "state/player_pref_manager.h"
@@ -363,6 +364,26 @@ TEST_F(FavoriteTest, WithoutAShownFavouriteButtonNothingIsMarked) {
     PlayerPrefManager::MarkUnmarkFavorite("bas13");
     EXPECT_FALSE(prefs.HasKey("bas13"));
     EXPECT_FALSE(Visible("addedToFavoritesText"));
+}
+
+TEST(ReviewButtonText, NothingDueSaysWhenTheNextQuestionIs) {
+    const int64_t now = 1'750'000'000, hour = 3600;
+    struct Case {
+        std::optional<int64_t> wait;
+        const char* when;
+    };
+    const Case cases[] = {
+        {std::nullopt, nullptr},  {30 * 60, "within the hour"}, {hour, "in an hour"},       {hour + 1, "in 2 hours"},
+        {24 * hour, "in 24 hours"}, {36 * hour, "in 36 hours"}, {36 * hour + 1, "in 2 days"}, {3 * Clock::kDay, "in 3 days"},
+        {21 * Clock::kDay - 1, "in 21 days"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ReviewButton::NothingDueText(now, c.wait ? std::optional(now + *c.wait) : std::nullopt);
+        if (!c.when)
+            EXPECT_EQ(text, "Nothing to review yet. A question you miss comes back here a day later.");
+        else
+            EXPECT_EQ(text, std::string("Nothing to review now. The next question is due ") + c.when + ".");
+    }
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(KeyboardTest, TheSettingsAreReachedChangedAndLeftByKeys) {
     ASSERT_TRUE(Press(panel->FindDescendant("DeleteProgressButton")));
     Object* confirm = panel->FindDescendant("deleteProgressConfirmCanvas");
     ASSERT_TRUE(confirm->IsVisible());
-    EXPECT_EQ(FocusOrder(W()).size(), 2u) << "only Cancel and Delete are reachable";
+    EXPECT_EQ(FocusOrder(W()).size(), 3u) << "only the keep-the-deck box, Cancel and Delete are reachable";
     Key("Escape");
     EXPECT_FALSE(confirm->IsVisible());
     EXPECT_TRUE(panel->IsVisible());
