@@ -526,7 +526,7 @@ void BuildSettingsPanel(Object& canvas) {
 
     // Deleting asks first; the favourites survive it (and the text size and theme), the review deck
     // only if the user says so.
-    auto& confirm = Modal(panel, "deleteProgressConfirmCanvas", 700);
+    auto& confirm = Modal(panel, "deleteProgressConfirmCanvas", 640);
     Label(confirm, "Message", {m, 60, 900 - 2 * m, 180}, "Delete all progress? Favourites are kept.", style::kBody, true);
     auto& keep = confirm.CreateChild("KeepReviewDeckButton", {m, 260, 900 - 2 * m, style::kTouch});
     keep.Add<Button>();
@@ -542,8 +542,8 @@ void BuildSettingsPanel(Object& canvas) {
     auto& keepName = keep.Add<Accessible>(Role::Button, "Keep my review deck");
     keepName.pressed = [markPtr] { return markPtr->IsShown() ? 1 : 0; };
     const float half = (900 - 2 * m - style::kGap) / 2;
-    TextButton(confirm, "CancelButton", {m, 700 - m - 140, half, 140}, "Cancel", false);
-    TextButton(confirm, "ConfirmDeleteButton", {m + half + style::kGap, 700 - m - 140, half, 140}, "Delete", true)
+    TextButton(confirm, "CancelButton", {m, 640 - m - 140, half, 140}, "Cancel", false);
+    TextButton(confirm, "ConfirmDeleteButton", {m + half + style::kGap, 640 - m - 140, half, 140}, "Delete", true)
         .Add<DeleteAllProgress>();
 }
 
