@@ -210,6 +210,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fovea_activate(int id) {
     const std::string name = o->name;
     TapResult r = world.Tap(*o);
     world.ApplyPendingChanges();
+    RefocusAfterPress(world);
     if (r != TapResult::Done) world.log.Info("Screen reader tap on " + name + " refused: " + TapResultText(r));
     Mirror(app);
     return r == TapResult::Done ? 1 : 0;

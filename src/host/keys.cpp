@@ -87,7 +87,12 @@ bool PressKey(World& world, Key key) {
         case Key::Confirm:
         case Key::Activate:
             // The focused control first; without one, Return checks or goes on.
-            if (Object* f = FocusedObject(world); f && f->Get<Button>()) return world.Tap(*f) == TapResult::Done;
+            if (Object* f = FocusedObject(world); f && f->Get<Button>()) {
+                const bool done = world.Tap(*f) == TapResult::Done;
+                world.ApplyPendingChanges();
+                RefocusAfterPress(world);
+                return done;
+            }
             if (key == Key::Activate) return false;
             return TapFirst(world, VisibleNamed(world, {"CheckButton", "ContinueButton"}));
         case Key::Back:

@@ -148,6 +148,31 @@ bool MoveFocus(World& world, int step) {
     return true;
 }
 
+void RefocusAfterPress(World& world) {
+    if (FocusedObject(world)) return;
+    std::vector<Object*> order = FocusOrder(world);
+    if (order.empty()) {
+        world.focused = nullptr;
+        return;
+    }
+    std::vector<Object*> drawn = world.VisibleObjects();
+    auto layerOf = [&drawn](Object* o) -> long {
+        for (Object* a = o; a; a = a->Parent())
+            if (a->blocksTaps) return std::find(drawn.begin(), drawn.end(), a) - drawn.begin();
+        return -1;
+    };
+    Object* best = nullptr;
+    long top = -2;
+    for (Object* o : order) {
+        const long layer = layerOf(o);
+        if (layer > top) {
+            top = layer;
+            best = o;
+        }
+    }
+    SetFocus(world, best);
+}
+
 Object* FocusGroupOf(Object& o) {
     for (Object* a = o.Parent(); a; a = a->Parent())
         if (auto* acc = a->Get<Accessible>(); acc && acc->role == Role::Group) return a;

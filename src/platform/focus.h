@@ -30,6 +30,10 @@ bool MoveFocus(World& world, int step);
 // of the focused object's group in that direction. False when the focus is in no group or
 // nothing lies that way.
 bool MoveFocusInGroup(World& world, Vec2 direction);
+// After a press by keyboard or screen reader: when what had the focus went away or a panel now
+// covers it (Check brought up the verdict), the focus moves to the first control of the panel
+// on top, so that the next Return and the screen reader carry on there.
+void RefocusAfterPress(World& world);
 // Sorts objects into screen order (as FocusOrder does).
 void SortInScreenOrder(std::vector<Object*>& objects);
 // The group the object belongs to: its nearest ancestor marked as a group, or null.

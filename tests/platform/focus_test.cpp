@@ -194,3 +194,35 @@ TEST_F(ReadingTest, LiveObjectsAreAnnouncedWhenTheyComeUpOrChange) {
 
 }  // namespace
 }  // namespace fovea
+
+namespace fovea {
+namespace {
+
+struct RefocusTest : testing::WorldFixture {};
+
+TEST_F(RefocusTest, APanelThatCoversTheFocusTakesItOnItsFirstControl) {
+    Object& root = world->Root();
+    Object& screen = root.CreateChild("screen", {0, 0, 1080, 1920});
+    screen.blocksTaps = true;
+    screen.CreateChild("leave", {48, 48, 132, 132}).Add<Button>();
+    Object& check = screen.CreateChild("check", {48, 1700, 984, 160});
+    check.Add<Button>();
+    Object& panel = screen.CreateChild("panel", {0, 1200, 1080, 720});
+    panel.blocksTaps = true;
+    panel.CreateChild("continue", {48, 500, 984, 160}).Add<Button>();
+    panel.Hide();
+    world->Activate();
+
+    SetFocus(*world, &check);
+    RefocusAfterPress(*world);
+    EXPECT_EQ(world->focused, &check) << "a focus still reachable stays";
+    panel.Show();  // what Check does
+    RefocusAfterPress(*world);
+    EXPECT_EQ(world->focused->name, "continue") << "not the leave button above the panel";
+    panel.Hide();  // Continue: the next question, the panel gone
+    RefocusAfterPress(*world);
+    EXPECT_EQ(world->focused->name, "leave") << "the screen's first control";
+}
+
+}  // namespace
+}  // namespace fovea

@@ -129,15 +129,17 @@ TEST_F(KeyboardTest, ALevelIsPlayedWithTheKeyboardAlone) {
         } else {
             FAIL() << "Basics level 1 has no photo questions";
         }
-        // The focus stayed on Check, which the panel now covers: Return goes on.
+        // The focus moved from Check, which the panel now covers, to the panel's Continue.
         ASSERT_NE(QD().correctAnswerPanel->IsVisible() || QD().correctAnswerPanelFTG->IsVisible() ||
                       QD().pCorrectAnswerPanel->IsVisible(),
                   false)
             << "answered right";
+        ASSERT_NE(FocusedObject(W()), nullptr);
+        EXPECT_EQ(FocusedObject(W())->name, "ContinueButton");
         Key("Return");
     }
     ASSERT_TRUE(QD().LessonCompleteCanvas->IsVisible());
-    Key("Return");
+    ASSERT_TRUE(Press(QD().LessonCompleteCanvas->FindDescendant("ContinueButton")));
     Ask({{"cmd", "advance"}, {"seconds", 1}});
     json prefs = Ask({{"cmd", "prefs"}})["prefs"];
     EXPECT_EQ(prefs["BasicsLVL"], 2);
