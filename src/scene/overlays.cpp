@@ -6,6 +6,7 @@
 #include "menu/mark_favorite_button.h"
 #include "state/player_pref_manager.h"
 #include "play/question_displayer.h"
+#include "platform/accessibility.h"
 #include "platform/world.h"
 #include "scene/lesson_map.h"
 #include "scene/reflow.h"
@@ -140,9 +141,12 @@ void BuildImageViewer(Object& root) {
                              "UI/Close");
     close.Add<Fill>(style::kSurface, style::kTouch / 2);  // the dark cross needs a light ground here
     close.Add<imageNuller>();
+    close.Add<Accessible>(Role::Button, "Close the figure");
     // Zooming with one pointer: the buttons at the bottom corner, over the figure.
     auto& out = ZoomButton(viewer, "ZoomOutButton", "–");
     auto& in = ZoomButton(viewer, "ZoomInButton", "+");
+    out.Add<Accessible>(Role::Button, "Zoom out");
+    in.Add<Accessible>(Role::Button, "Zoom in");
 
     Object* viewerPtr = &viewer;
     Object& hintObject = hint.object();

@@ -45,7 +45,7 @@ TEST_F(AccessibleScreensTest, TheMapAndTheSettingsNameEveryControl) {
     for (const char* b : {"Start", "Test", "Favourites"}) EXPECT_TRUE(Has(names, b)) << b;
     Tap("SettingsButton");
     names = ControlNames("settings");
-    for (const char* b : {"Close settings", "Sound", "Volume", "Credits", "Delete progress", "Quit"})
+    for (const char* b : {"Close settings", "Sound", "Volume", "Text size", "Credits", "Delete progress", "Quit"})
         EXPECT_TRUE(Has(names, b)) << b;
     EXPECT_FALSE(Has(names, "Basics, level 1")) << "the settings cover the map";
 }
@@ -74,6 +74,14 @@ TEST_F(AccessibleScreensTest, QuestionsAreReadAndTheVerdictAnnounced) {
         if (auto* ftg = std::get_if<FillTheGapQuestion>(&q)) {
             EXPECT_TRUE(Has(names, "Enlarge the figure. A picture of " + ftg->name)) << Joined(names);
             EXPECT_TRUE(Has(names, "Gap 1, empty"));
+            // The enlarged figure: described, and its buttons named.
+            Tap("FillTheGapCanvas/ftgImageGO");
+            auto viewer = ControlNames("figure viewer");
+            for (const char* b : {"Close the figure", "Zoom in", "Zoom out"}) EXPECT_TRUE(Has(viewer, b)) << b << ": " << Joined(viewer);
+            bool described = false;
+            for (const AccessNode& n : ReadingOrder(*world)) described |= n.name == "A picture of " + ftg->name;
+            EXPECT_TRUE(described);
+            Tap("imageViewer/CloseButton");
             sawFigure = true;
         }
         const bool canBeWrong = !std::holds_alternative<PairsQuestion>(q);
