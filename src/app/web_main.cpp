@@ -33,6 +33,7 @@ struct WebApp {
     std::unique_ptr<sdl::WindowApp> window;
     std::unique_ptr<AutomationDriver> driver;
     bool announced = false;
+    int pageDark = -1;  // the theme the page around the canvas was last given
     std::string reply;  // the last automation reply; the page copies it out at once
     // The screen-reader mirror: brought up to date on the frames the tree changed.
     unsigned long long mirroredChanges = 0;
@@ -79,6 +80,18 @@ void Tick() {
     if (browser::KeepCanvasSized()) app.host->GetWorld().MarkDirty();
     bool running = app.window->Frame();
     Mirror(app);
+    // The page's own ground (the safe areas around the canvas, the browser's overscroll) takes
+    // the app's background in either theme.
+    if (const int dark = app.host->GetWorld().GetDisplay().dark ? 1 : 0; dark != app.pageDark) {
+        app.pageDark = dark;
+        EM_ASM({
+            var colour = $0 ? '#0F1720' : '#F3F6F9';
+            document.documentElement.style.background = colour;
+            document.body.style.background = colour;
+            var meta = document.querySelector('meta[name="theme-color"]');
+            if (meta) meta.setAttribute('content', colour);
+        }, dark);
+    }
     if (!app.announced) {
         app.announced = true;
         browser::AnnounceFirstFrame();

@@ -422,6 +422,116 @@ async function keyboardAndScreenReader(page, category, box, levelKey) {
   check(readQuestion, 'the keyboard level had a multiple-choice question to read');
 }
 
+// Every visible text of the tree laid inside the canvas's width, and inside its height unless it
+// lies in a part that scrolls (a scrolled part clips it at its own edge, as the screenshot shows).
+function textsOutsideTheCanvas(tree, height) {
+  const out = [];
+  const walk = (o, scrolled) => {
+    if (!o.visible) return;
+    const r = o.rect;
+    // A container reports the first text inside it: only the object that carries it is checked.
+    const own = o.text && !(o.children || []).some((c) => c.visible && c.text === o.text);
+    if (own && (r.x < -0.5 || r.x + r.w > 1080.5 || (!scrolled && (r.y < -0.5 || r.y + r.h > height + 0.5))))
+      out.push(`${o.name} "${o.text}" at ${Math.round(r.x)},${Math.round(r.y)} ${Math.round(r.w)}×${Math.round(r.h)}`);
+    const inScroll = scrolled || ['QuestionBody', 'ExplanationScroll', 'SettingsRows', 'LessonPath', 'RoundReviewList'].includes(o.name);
+    for (const c of o.children || []) walk(c, inScroll);
+  };
+  walk(tree, false);
+  return out;
+}
+
+// With large text a control may lie below the fold of its scrolled screen: the wheel brings it
+// up first, as a user scrolls to it.
+async function tapInView(page, target) {
+  const size = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
+  for (let i = 0; i < 20; i++) {
+    const s = (await automation(page, { cmd: 'get', target })).object.screen;
+    const y = s.y + s.h / 2;
+    if (y > 0 && y < size.h - 1) break;
+    const tree = (await automation(page, { cmd: 'tree' })).tree;
+    const body = find(tree, 'SettingsRows') ? 'SettingsRows' : 'QuestionBody';
+    await automation(page, { cmd: 'wheel', target: body, y: y >= size.h ? -2 : 2 });
+    await frames(page, 1);
+  }
+  await tap(page, target);
+}
+
+// The canvas fills phones of two shapes without bars; 200% text lays every screen out again
+// with nothing cut; the dark theme follows the system.
+async function readableOnAnyPhone(page) {
+  for (const [size, ratio] of [[SMALL_PHONE, 3], [{ width: 412, height: 915 }, 2.625]]) {
+    await page.setViewport(viewport(size, ratio));
+    await frames(page, 4);
+    const name = `${size.width}x${size.height}`;
+    const map = (await automation(page, { cmd: 'get', target: 'lessonsCanvas' })).object.screen;
+    check(Math.abs(map.x) <= 1 && Math.abs(map.y) <= 1 && Math.abs(map.w - size.width) <= 1 && Math.abs(map.h - size.height) <= 1,
+      `${name}: the app fills the whole screen, no bars`, JSON.stringify(map));
+    await drawnInFull(page, `${name}@${ratio}-lesson-map-full-screen`);
+  }
+  await page.setViewport(viewport(SMALL_PHONE, 3));
+  await frames(page, 3);
+
+  // 200%: the slider's right end, as a finger sets it.
+  await tap(page, 'SettingsButton');
+  const slider = (await automation(page, { cmd: 'get', target: 'TextSizeSlider' })).object.screen;
+  await page.touchscreen.tap(slider.x + slider.w - 4, slider.y + slider.h / 2);
+  await frames(page, 3);
+  check((await prefs(page)).TextSize === 200, 'the text-size slider goes to 200% and is stored', JSON.stringify((await prefs(page)).TextSize));
+  await shot(page, '360x800-200-settings');
+  let tree = (await automation(page, { cmd: 'tree' })).tree;
+  let outside = textsOutsideTheCanvas(tree, tree.rect.h);
+  check(outside.length === 0, '200%: the settings texts lie on the canvas', outside.join(' | '));
+  await tap(page, 'settingsPanel/Sheet/CloseButton');
+  await shot(page, '360x800-200-lesson-map');
+  await openBox(page, 'touch', 'Basics2');
+  await shot(page, '360x800-200-pop-up-box');
+  await tap(page, 'PopupEyelids/StartButton');
+  // One question and its verdict, each screen's texts checked and photographed.
+  for (let i = 0; i < 3; i++) {
+    tree = (await automation(page, { cmd: 'tree' })).tree;
+    const screen = visibleObjects(tree).find((o) => ['questionsCanvas', 'multipleChoicePhotoCanvas', 'FillTheGapCanvas', 'pairsCanvas'].includes(o.name));
+    if (!screen) break;
+    outside = textsOutsideTheCanvas(tree, tree.rect.h);
+    check(outside.length === 0, `200%: the texts of ${screen.name} lie on the canvas`, outside.join(' | '));
+    await shot(page, `360x800-200-${screen.name}-${i + 1}`);
+    const did = await playStep({ tree, bank, tap: (o) => tapInView(page, targetOf(o)) });
+    if (did === 'answered') await shot(page, `360x800-200-verdict-${i + 1}`);
+    if (did.startsWith('stuck') || did === 'level-complete') break;
+  }
+  tree = (await automation(page, { cmd: 'tree' })).tree;
+  const leave = find(tree, 'XButton');
+  if (leave) await tap(page, targetOf(leave));
+
+  // The dark theme: the system asks for it and the app follows while it runs (Chromium can play
+  // the system's part; in Firefox the theme button chooses it: as the system → light → dark).
+  if (engine === 'chromium') {
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  } else {
+    await tap(page, 'SettingsButton');
+    await tapInView(page, 'ThemeButton');
+    await tapInView(page, 'ThemeButton');
+    check((await prefs(page)).Theme === 2, 'the theme button chooses the dark theme', JSON.stringify((await prefs(page)).Theme));
+    await tap(page, 'settingsPanel/Sheet/CloseButton');
+  }
+  await frames(page, 4);
+  await shot(page, '360x800-200-dark-lesson-map');
+  const ground = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  check(ground === 'rgb(15, 23, 32)', engine === 'chromium' ? 'the dark theme follows the system, the page around the canvas too' : 'the dark theme is drawn, the page around the canvas too', ground);
+  await drawnInFull(page, '360x800@3-dark-lesson-map');
+
+  // Back to 100%, light.
+  await tap(page, 'SettingsButton');
+  const again = (await automation(page, { cmd: 'get', target: 'TextSizeSlider' })).object.screen;
+  await shot(page, '360x800-200-dark-settings');
+  await page.touchscreen.tap(again.x + 4, again.y + again.h / 2);
+  await frames(page, 3);
+  if (engine !== 'chromium') await tapInView(page, 'ThemeButton');  // dark → as the system
+  await tap(page, 'settingsPanel/Sheet/CloseButton');
+  if (engine === 'chromium') await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  await frames(page, 3);
+  check((await prefs(page)).TextSize === 100, 'and back to 100%', JSON.stringify((await prefs(page)).TextSize));
+}
+
 async function firstPage(ratio) {
   const pages = await browser.pages();
   const page = pages[0] || (await browser.newPage());
@@ -586,6 +696,10 @@ async function main() {
   await drawnInFull(page, '390x844@3-favourites-question');
   await liveChanges(page, 'question');
   await tap(page, targetOf(find(tree, 'XButton')));
+  await page.setViewport(viewport(PHONE, 3));
+
+  // ---- readable on any phone: the whole screen, 200% text, the dark theme ----
+  await readableOnAnyPhone(page);
   await page.setViewport(viewport(PHONE, 3));
 
   // ---- the keyboard alone, and a screen reader's view ----

@@ -1,6 +1,7 @@
 // Compares what a browser shows with the app's own picture of the same state.
 //
-// The app draws its 1080×1920 canvas letterboxed into the canvas element's drawing buffer; the
+// The app draws its canvas (1080 wide, as tall as the screen's shape asks) fitted into the canvas
+// element's drawing buffer; the
 // browser shows that buffer over the element's box. The comparison follows both steps back: each
 // cell of the app's picture is averaged, and so is the part of the screenshot where that cell
 // should appear. Text and edges are drawn at another resolution than the app's picture, so single
@@ -32,13 +33,13 @@ function mean(image, x0, y0, x1, y1) {
   return n ? [r / n, g / n, b / n] : [NaN, NaN, NaN];
 }
 
-// The app's letterbox: the canvas scaled to fit the buffer, centred on whole pixels.
-export function letterbox(bufferWidth, bufferHeight) {
-  const scale = Math.min(bufferWidth / CANVAS.width, bufferHeight / CANVAS.height);
+// The app's fit: the canvas scaled to fit the buffer, centred on whole pixels.
+export function letterbox(bufferWidth, bufferHeight, canvasHeight = CANVAS.height) {
+  const scale = Math.min(bufferWidth / CANVAS.width, bufferHeight / canvasHeight);
   return {
     scale,
     x: Math.floor((bufferWidth - CANVAS.width * scale) / 2),
-    y: Math.floor((bufferHeight - CANVAS.height * scale) / 2),
+    y: Math.floor((bufferHeight - canvasHeight * scale) / 2),
   };
 }
 
@@ -47,12 +48,14 @@ export function letterbox(bufferWidth, bufferHeight) {
 // Returns the mean cell difference and the number of cells that are plainly wrong.
 export function compareWithApp(screenshot, own, geometry) {
   const g = geometry;
-  const lb = letterbox(g.pixelWidth, g.pixelHeight);
+  // The app's own picture is its whole canvas: its height is the canvas's.
+  const canvasHeight = own.height * CANVAS.width / own.width;
+  const lb = letterbox(g.pixelWidth, g.pixelHeight, canvasHeight);
   const toShotX = (u) => g.left * g.ratio + (lb.x + u * lb.scale) * (g.width * g.ratio / g.pixelWidth);
   const toShotY = (v) => g.top * g.ratio + (lb.y + v * lb.scale) * (g.height * g.ratio / g.pixelHeight);
-  const fx = own.width / CANVAS.width, fy = own.height / CANVAS.height;
+  const fx = own.width / CANVAS.width, fy = own.height / canvasHeight;
   let total = 0, cells = 0, badCells = 0;
-  for (let v = 0; v < CANVAS.height; v += CELL) {
+  for (let v = 0; v < canvasHeight; v += CELL) {
     for (let u = 0; u < CANVAS.width; u += CELL) {
       const want = mean(own, u * fx, v * fy, (u + CELL) * fx, (v + CELL) * fy);
       const seen = mean(screenshot, toShotX(u), toShotY(v), toShotX(u + CELL), toShotY(v + CELL));
