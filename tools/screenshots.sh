@@ -369,6 +369,16 @@ def tour_fresh():
                         app.tap_visible(next(iter(shown)))  # one item picked up
                         app.shot("11-pairs-chosen")
                         app.tap_visible(next(iter(shown)))  # dropped again
+                        # Two items of different pairs: the miss shows on both for a moment.
+                        left = [(n, t) for n, t in shown.items()]
+                        partner = {x: y for p in r for x, y in (p, p[::-1])}
+                        a = left[0]
+                        other = next((n for n, t in left[1:] if t != partner.get(a[1]) and t != a[1]), None)
+                        if other and app.tap_visible(a[0]) and app.tap_visible(other):
+                            app.advance(0.05)
+                            app.shot("11-pairs-mismatch")
+                            app.advance(1.0)
+                            app.tap_visible(other)  # the pick-up moved there: drop it
                         solve_pairs(app, r)
                         app.shot("12-pairs-right")
                         continue_(app)
@@ -384,6 +394,7 @@ def tour_fresh():
                                 app.ask(cmd="wheel", target=z, y=6)
                             app.shot("40-viewer-zoomed")
                             app.tap("imageViewer/CloseButton")
+                    app.shot(f"10-{kind}-check-not-ready")  # nothing chosen or placed yet
                     choose(app, kind, False)
                     app.shot(f"11-{kind}-chosen")
                     app.tap_visible("CheckButton")

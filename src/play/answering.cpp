@@ -87,6 +87,7 @@ void QuestionDisplayer::CheckChoice(const ChoiceScreen& s, const std::string& co
     };
     const bool right = TextIn(selectedAnswer) == correctAns;
     round.Checked(questionToDisplay, right, TextIn(selectedAnswer));
+    checkedChoice = TextIn(selectedAnswer);
     if (right) {
         TheLog().Info("CORRECT!");
         AudioManager::Play(AudioClipName::CorrectAnswer);
@@ -227,6 +228,7 @@ void QuestionDisplayer::onClickPairButtons() {
     if (!match) {
         // The round's results count every mismatch; the first is the question's miss.
         round.PairsMismatch(questionToDisplay);
+        if (onPairsMismatch) onPairsMismatch(first, tapped);
         TheLog().Debug(tapped ? tapped->name : std::string());
         selectedAnswer = tapped;
         AnswerButtonSpriteChanger();

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "content/records.h"
@@ -114,6 +115,12 @@ public:
     Object* selectedAnswer = nullptr;
     // The answers of the current round (the last one, once it is over).
     RoundRecord round;
+    // The text of the answer the last multiple-choice or photo check judged: the feedback keeps
+    // it in sight after the choice itself is cleared.
+    std::string checkedChoice;
+    // Told of a pairs pick that is no match (the item picked up first, the item tapped), so the
+    // screen can show the miss on both before the pick-up moves on.
+    std::function<void(Object*, Object*)> onPairsMismatch;
     // Set while a review run of due questions is in play; a run of the lesson map clears it.
     bool reviewRun = false;
 

@@ -1,6 +1,8 @@
 #include "scene/quiz_screens.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -298,9 +300,10 @@ void FinishBody(Object& body) {
     if (auto* view = body.Get<ScrollView>()) view->ClampOffset();
 }
 
-// The explanation panels never cover the top bar and the instructions.
-void LayoutPanels(Object& screen, const Display& d) {
-    float top = kStageY;
+// The explanation panels never cover the top bar and the instructions, nor reach above
+// `lowestTop` (what the feedback keeps in sight: the figure, the judged answers).
+void LayoutPanels(Object& screen, const Display& d, float lowestTop = 0) {
+    float top = std::max<float>(kStageY, lowestTop);
     if (Object* body = screen.FindDescendant("QuestionBody"); body && !body->Children().empty())
         top = std::max(top, body->rect.y + body->Children().front()->rect.h + style::kGap);
     for (auto& child : screen.Children())
@@ -314,6 +317,256 @@ std::vector<Object*> PanelTexts(Object& screen, std::initializer_list<const char
         if (Object* o = screen.FindDescendant(n)) out.push_back(o);
     return out;
 }
+
+
+// ---- what the feedback keeps in sight ----
+
+void SetTextColour(Object* o, Color c) {
+    Text* t = o ? TextOf(*o) : nullptr;
+    if (!t || (t->color.r == c.r && t->color.g == c.g && t->color.b == c.b && t->color.a == c.a)) return;
+    t->color = c;
+    o->Touch();
+}
+void SetImagePath(Object* o, const std::string& path) {
+    Image* img = o ? o->Get<Image>() : nullptr;
+    if (!img) return;
+    ImageRef want = World::Current().resources.LoadImage(path);
+    if (img->Get() == want) return;
+    img->Set(want);
+    o->Touch();
+}
+
+// A row of the answer recap: a tinted strip with a tick or a cross and a line of text.
+constexpr float kRecapRowH = 112;
+constexpr float kRecapIcon = 72;
+Object& AddRecapRow(Object& recap, const std::string& name) {
+    auto& row = recap.CreateChild(name, {0, 0, kContentW, kRecapRowH});
+    row.Add<Fill>(style::kRightTint, 24);
+    auto& icon = row.CreateChild("Icon", {24, (kRecapRowH - kRecapIcon) / 2, kRecapIcon, kRecapIcon});
+    AddImage(icon, "UI/Tick", ImageFit::Contain);
+    auto& label = row.CreateChild("Label", {120, 8, kContentW - 144, kRecapRowH - 16});
+    AddText(label, "", style::kSmall, style::kMinText, style::kRightText, TextAlign::Left, true);
+    row.Hide();
+    return row;
+}
+
+// Above the feedback panel of a choice screen: the answer that was judged, with its verdict, and
+// after a wrong answer the right one. The choice itself is cleared by the check; the text the
+// check judged is kept by the quiz.
+class AnswerRecapView : public Behaviour {
+public:
+    Object* rightPanel = nullptr;
+    Object* wrongPanel = nullptr;
+    Object* chosen = nullptr;
+    Object* correct = nullptr;
+    void Refresh() {
+        const QuestionDisplayer* qd = QuestionDisplayer::QD;
+        const bool right = rightPanel && rightPanel->IsVisible();
+        const bool wrong = wrongPanel && wrongPanel->IsVisible();
+        if (!qd || (!right && !wrong)) {
+            if (object().IsShown()) object().Hide();
+            return;
+        }
+        std::string answer;
+        if (const QuestionRecord* q = qd->questionToDisplay.get()) {
+            if (auto* mc = std::get_if<MultipleChoiceQuestion>(q)) answer = mc->correctAns;
+            if (auto* photo = std::get_if<MultipleChoicePhotoQuestion>(q)) answer = photo->correctAns;
+        }
+        Mark(*chosen, right, "Your answer: " + qd->checkedChoice);
+        Mark(*correct, true, "Right answer: " + answer);
+        if (correct->IsShown() != wrong) correct->SetShown(wrong);
+        if (!chosen->IsShown()) chosen->Show();
+        if (!object().IsShown()) object().Show();
+    }
+    void OnFrame(float) override { Refresh(); }
+
+private:
+    static void Mark(Object& row, bool right, const std::string& text) {
+        if (auto* fill = row.Get<Fill>()) fill->color = right ? style::kRightTint : style::kWrongTint;
+        SetImagePath(row.FindDescendant("Icon"), right ? "UI/Tick" : "UI/Cross");
+        Object* label = row.FindDescendant("Label");
+        if (label && TextValue(*label) != text) SetTextOf(*label, text);
+        SetTextColour(label, right ? style::kRightText : style::kWrongText);
+    }
+};
+
+Object& AddAnswerRecap(Object& screen) {
+    auto& recap = screen.CreateChild("AnswerRecap", {kM, 0, kContentW, 0});
+    recap.Hide();
+    recap.Add<Accessible>().live = true;  // read out with the verdict
+    AddRecapRow(recap, "ChosenVerdict");
+    AddRecapRow(recap, "RightAnswerVerdict");
+    return recap;
+}
+
+// The rows' heights at the text size; gives the recap's height (0 with nothing to show).
+float SizeAnswerRecap(Object& recap, const Display& d) {
+    float y = 0;
+    for (const char* name : {"ChosenVerdict", "RightAnswerVerdict"}) {
+        Object& row = *recap.FindDescendant(name);
+        Object& label = *row.FindDescendant("Label");
+        const float h = std::max(kRecapRowH, reflow::TextIn(label, kContentW - 144, d.textScale) + 24);
+        row.rect = {0, y, kContentW, h};
+        label.rect = {120, 8, kContentW - 144, h - 16};
+        row.FindDescendant("Icon")->rect.y = (h - kRecapIcon) / 2;
+        if (row.IsShown()) y += h + 12;
+    }
+    recap.rect.h = y > 0 ? y - 12 : 0;
+    return recap.rect.h;
+}
+
+// Lays out the panels of a choice screen with room for the recap above them, then puts the
+// recap right above the panel that is up.
+void LayoutChoicePanels(Object& screen, const Display& d) {
+    Object& recap = *screen.FindDescendant("AnswerRecap");
+    const float recapH = SizeAnswerRecap(recap, d);
+    float top = kStageY;
+    if (Object* body = screen.FindDescendant("QuestionBody"); body && !body->Children().empty())
+        top = std::max(top, body->rect.y + body->Children().front()->rect.h + style::kGap);
+    LayoutPanels(screen, d, recapH > 0 ? top + recapH + style::kGap : 0);
+    const auto* view = recap.Get<AnswerRecapView>();
+    Object* panel = view && view->wrongPanel && view->wrongPanel->IsShown() ? view->wrongPanel
+                                                                             : (view ? view->rightPanel : nullptr);
+    if (panel) recap.rect.y = panel->rect.y - recapH - style::kGap;
+}
+
+// After a check: a tick or a cross on every gap, the gap's text in the verdict's colour, and the
+// right label under each wrong gap.
+class GapMarksView : public Behaviour {
+public:
+    Object* rightPanel = nullptr;
+    Object* wrongPanel = nullptr;
+    Object* body = nullptr;
+    void Refresh() {
+        const QuestionDisplayer* qd = QuestionDisplayer::QD;
+        const bool judged = (rightPanel && rightPanel->IsVisible()) || (wrongPanel && wrongPanel->IsVisible());
+        const FillTheGapQuestion* q =
+            qd && qd->questionToDisplay ? std::get_if<FillTheGapQuestion>(qd->questionToDisplay.get()) : nullptr;
+        if (judged && !wasJudged && body)
+            if (auto* view = body->Get<ScrollView>()) view->offset = {0, 0};  // the whole figure in sight
+        wasJudged = judged;
+        for (int n = 1; n <= 6 && qd; ++n) {
+            Object* gap = qd->FtgGaps()[static_cast<size_t>(n - 1)];
+            if (!gap) continue;
+            Object* mark = gap->FindDescendant("GapMark");
+            Object* label = gap->FindDescendant("Label");
+            Object* hint = gap->FindDescendant("RightLabel");
+            if (!judged || !q) {
+                if (mark && mark->IsShown()) mark->Hide();
+                if (hint && hint->IsShown()) hint->Hide();
+                SetTextColour(label, style::kText);
+                continue;
+            }
+            const bool right = TextValue(*gap) == q->Ans(n);
+            SetImagePath(mark, right ? "UI/Tick" : "UI/Cross");
+            if (mark && !mark->IsShown()) mark->Show();
+            SetTextColour(label, right ? style::kRightText : style::kWrongText);
+            if (hint) {
+                if (Object* text = hint->FindDescendant("RightText"); text && TextValue(*text) != q->Ans(n))
+                    SetTextOf(*text, q->Ans(n));
+                if (hint->IsShown() == right) hint->SetShown(!right);
+            }
+        }
+    }
+    void OnFrame(float) override { Refresh(); }
+
+private:
+    bool wasJudged = false;
+};
+
+constexpr float kGapMark = 60;
+constexpr float kRightLabelH = 92;
+
+void AddGapMarks(Object& gap) {
+    auto& mark = gap.CreateChild("GapMark", {gap.rect.w - kGapMark + 14, -18, kGapMark, kGapMark});
+    AddImage(mark, "UI/Tick", ImageFit::Contain);
+    mark.Hide();
+    auto& hint = gap.CreateChild("RightLabel", {0, gap.rect.h + 6, gap.rect.w, kRightLabelH});
+    hint.Add<Fill>(style::kRightTint, 20);
+    auto& icon = hint.CreateChild("Icon", {8, (kRightLabelH - 48) / 2, 48, 48});
+    AddImage(icon, "UI/Tick", ImageFit::Contain);
+    auto& text = hint.CreateChild("RightText", {60, 4, gap.rect.w - 68, kRightLabelH - 8});
+    auto& t = AddText(text, "", style::kMinText, style::kMinText, style::kRightText, TextAlign::Left, true);
+    t.minScales = false;  // it lies over the figure: it keeps the gaps' size at any text size
+    hint.Hide();
+}
+
+// A pairs pick that is no match: both items shake, wear a cross and the wrong colour for a
+// moment, and a line says so (read out too); the pick-up has already moved to the second item.
+class PairsMismatchView : public Behaviour {
+public:
+    Object* notice = nullptr;
+    static constexpr float kShown = 0.7f;
+    static constexpr float kShake = 0.35f;
+    void Start(Object* a, Object* b) {
+        End();
+        items = {a, b};
+        for (size_t i = 0; i < items.size(); ++i) {
+            Object* o = items[i];
+            if (!o) continue;
+            baseX[i] = o->rect.x;
+            if (Object* m = o->FindDescendant("MismatchMark")) m->Show();
+            SetTextColour(o->FindDescendant("Label"), style::kWrongText);
+        }
+        if (notice) notice->Show();
+        left = kShown;
+    }
+    void OnFrame(float dt) override {
+        if (left <= 0) return;
+        if (!object().IsVisible()) {
+            End();
+            return;
+        }
+        left -= dt;
+        const float t = kShown - left;
+        const float amplitude = t < kShake ? 14.0f * (1.0f - t / kShake) : 0.0f;
+        const float dx = amplitude * std::sin(t * 6.2831853f * 7.0f);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]) {
+                items[i]->rect.x = baseX[i] + dx;
+                items[i]->Touch();
+            }
+        if (left <= 0) End();
+    }
+    void End() {
+        for (size_t i = 0; i < items.size(); ++i) {
+            Object* o = items[i];
+            if (!o) continue;
+            o->rect.x = baseX[i];
+            if (Object* m = o->FindDescendant("MismatchMark")) m->Hide();
+            SetTextColour(o->FindDescendant("Label"), style::kText);
+            o->Touch();
+        }
+        items = {nullptr, nullptr};
+        if (notice && notice->IsShown()) notice->Hide();
+        left = 0;
+    }
+
+private:
+    std::array<Object*, 2> items{};
+    std::array<float, 2> baseX{};
+    float left = 0;
+};
+
+// Check looks disabled until the answer is complete: an answer chosen, or every label placed.
+// It stays a button: a tap on it still does what the check does with an incomplete answer.
+class CheckReadyLook : public Behaviour {
+public:
+    Object* screen = nullptr;
+    void Refresh() {
+        const QuestionDisplayer* qd = QuestionDisplayer::QD;
+        bool ready = false;
+        if (qd && screen == qd->FillTheGapCanvas) {
+            ready = true;
+            for (Object* label : qd->FtgAnswers()) ready = ready && label && TextValue(*label).empty();
+        } else if (qd && qd->selectedAnswer) {
+            for (Object* a = qd->selectedAnswer; a; a = a->Parent()) ready = ready || a == screen;
+        }
+        SetImagePath(&object(), ready ? "UI/ButtonPrimary" : "UI/ButtonDisabled");
+        SetTextColour(object().FindDescendant("Label"), ready ? style::kOnPrimary : style::kTextSecondary);
+    }
+    void OnFrame(float) override { Refresh(); }
+};
 
 void BuildMultipleChoiceScreen(Object& root) {
     auto& screen = AddScreen(root, "questionsCanvas");
@@ -330,11 +583,14 @@ void BuildMultipleChoiceScreen(Object& root) {
     AddPrimaryButton(screen, "CheckButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Check");
     AddFeedbackPanel(screen, "correctAnswerPanel", true, "correctExplanation");
     AddFeedbackPanel(screen, "wrongAnswerPanel", false, "explanation");
+    // After the panels: read out after the verdict.
+    auto& recap = AddAnswerRecap(screen);
 
     auto& reflow = screen.Add<Reflow>();
     reflow.watched = {&instructions, &call};
     for (int i = 1; i <= 3; ++i) reflow.watched.push_back(body.FindDescendant("mcAnswer" + std::to_string(i)));
     for (Object* o : PanelTexts(screen, {"correctExplanation", "explanation"})) reflow.watched.push_back(o);
+    for (Object* o : PanelTexts(recap, {"ChosenVerdict", "RightAnswerVerdict"})) reflow.watched.push_back(o);
     Object* screenPtr = &screen;
     reflow.layout = [screenPtr, &body, &instructions, &card, &call](const Display& d) {
         const float s = d.textScale;
@@ -348,7 +604,7 @@ void BuildMultipleChoiceScreen(Object& root) {
         LayoutAnswers(body, "mcAnswer", top + cardH + 36, d);
         (void)bodyH;
         FinishBody(body);
-        LayoutPanels(*screenPtr, d);
+        LayoutChoicePanels(*screenPtr, d);
     };
 }
 
@@ -367,11 +623,14 @@ void BuildPhotoScreen(Object& root) {
     AddPrimaryButton(screen, "CheckButton", {kM, kBottomButtonY, kContentW, kBottomButtonH}, "Check");
     AddFeedbackPanel(screen, "mcpCorrectAnswerPanel", true, "mcpCorrectExplanation");
     AddFeedbackPanel(screen, "mcpWrongAnswerPanel", false, "mcpExplanation");
+    // After the panels: read out after the verdict.
+    auto& recap = AddAnswerRecap(screen);
 
     auto& reflow = screen.Add<Reflow>();
     reflow.watched = {&instructions};
     for (int i = 1; i <= 3; ++i) reflow.watched.push_back(body.FindDescendant("mcpAnswer" + std::to_string(i)));
     for (Object* o : PanelTexts(screen, {"mcpCorrectExplanation", "mcpExplanation"})) reflow.watched.push_back(o);
+    for (Object* o : PanelTexts(recap, {"ChosenVerdict", "RightAnswerVerdict"})) reflow.watched.push_back(o);
     Object* screenPtr = &screen;
     reflow.layout = [screenPtr, &body, &instructions, &frame, &photo](const Display& d) {
         const float bodyH = LayoutFrame(*screenPtr, body, d, true);
@@ -387,7 +646,7 @@ void BuildPhotoScreen(Object& root) {
         photo.rect = {16, 16, kContentW - 32, frameH - 32};
         LayoutAnswers(body, "mcpAnswer", top + frameH + 36, d);
         FinishBody(body);
-        LayoutPanels(*screenPtr, d);
+        LayoutChoicePanels(*screenPtr, d);
     };
 }
 
@@ -436,6 +695,7 @@ void BuildFillTheGapScreen(Object& root) {
         auto& gap = AddChipButton(gapGroup, "ftgGap" + std::to_string(n), GapIn(figure, n), "UI/ButtonSecondary", "",
                                   style::kSmall, style::kMinText, style::kText, false, {10, 8});
         TextOf(gap)->minScales = false;
+        AddGapMarks(gap);
         // An empty gap has no text to be named by.
         Object* self = &gap;
         gap.Add<Accessible>(Role::Button).nameOf = [self, n] {
@@ -473,6 +733,10 @@ void BuildFillTheGapScreen(Object& root) {
             Object& gap = *body.FindDescendant("ftgGap" + std::to_string(n));
             gap.rect = GapIn(fig, n);
             PlaceLabel(gap, {10, 8});
+            gap.FindDescendant("GapMark")->rect.x = gap.rect.w - kGapMark + 14;
+            Object& hint = *gap.FindDescendant("RightLabel");
+            hint.rect = {0, gap.rect.h + 6, gap.rect.w, kRightLabelH};
+            hint.FindDescendant("RightText")->rect = {60, 4, gap.rect.w - 68, kRightLabelH - 8};
         }
         // Any label can be in any slot: every slot of a row is as tall as the row's tallest label.
         const int columns = d.textScale >= 1.5f ? 1 : 2;
@@ -493,7 +757,9 @@ void BuildFillTheGapScreen(Object& root) {
             PlaceLabel(chip, {32, 12});
         }
         FinishBody(body);
-        LayoutPanels(*screenPtr, d);
+        // The panel stops under the figure and the right labels beneath its lowest gaps; a long
+        // explanation scrolls inside it.
+        LayoutPanels(*screenPtr, d, body.rect.y + fig.y + fig.h + kRightLabelH + 12);
     };
 }
 
@@ -508,9 +774,24 @@ void BuildPairsScreen(Object& root) {
     // Ten slots in a grid of two columns (one with large text); the rows of unused slots stay
     // empty at the bottom.
     auto& board = AddGroup(body, "pairsBoard", {kM, 0, kContentW, 0}, "Pairs");
-    for (int i = 0; i < 10; ++i)
-        MarkChosen(AddChipButton(board, "pair" + std::to_string(i + 1), {0, 0, kContentW, 210}, "Buttons/CheckAnswer2", "",
-                                 style::kBody, style::kMinText));
+    for (int i = 0; i < 10; ++i) {
+        auto& item = AddChipButton(board, "pair" + std::to_string(i + 1), {0, 0, kContentW, 210}, "Buttons/CheckAnswer2",
+                                   "", style::kBody, style::kMinText);
+        MarkChosen(item);
+        auto& cross = item.CreateChild("MismatchMark", {0, 0, 64, 64});
+        AddImage(cross, "UI/Cross", ImageFit::Contain);
+        cross.Hide();
+    }
+    // Said for a moment after a pick that is no match.
+    auto& miss = screen.CreateChild("MismatchNotice", {kM, kH - kM - 120, kContentW, 120});
+    miss.Add<Fill>(style::kWrongTint, 24);
+    miss.Add<Accessible>().live = true;
+    auto& missIcon = miss.CreateChild("Icon", {24, 24, 72, 72});
+    AddImage(missIcon, "UI/Cross", ImageFit::Contain);
+    auto& missText = miss.CreateChild("Label", {120, 8, kContentW - 144, 104});
+    AddText(missText, "Not a pair", style::kBody, style::kSmall, style::kWrongText, TextAlign::Left, true);
+    miss.Hide();
+    screen.Add<PairsMismatchView>().notice = &miss;
     AddFeedbackPanel(screen, "pCorrectAnswerPanel", true, "");
 
     auto& reflow = screen.Add<Reflow>();
@@ -537,10 +818,14 @@ void BuildPairsScreen(Object& root) {
                 Object& chip = *body.FindDescendant("pair" + std::to_string(k + 1));
                 chip.rect = {static_cast<float>(k - first) * (chipW + style::kGap), y, chipW, h};
                 PlaceLabel(chip, {32, 12});
+                chip.FindDescendant("MismatchMark")->rect = {chipW - 52, -12, 64, 64};
             }
             y += h + style::kGap;
         }
         board.rect = {kM, boardTop, kContentW, y - style::kGap};
+        Object& missNotice = *screenPtr->FindDescendant("MismatchNotice");
+        const float missH = std::max(120.0f, reflow::TextIn(*missNotice.FindDescendant("Label"), kContentW - 144, s) + 24);
+        missNotice.rect = {kM, d.height - kM - missH, kContentW, missH};
         FinishBody(body);
         LayoutPanels(*screenPtr, d);
     };
@@ -678,6 +963,49 @@ void OnTap(Object* o, std::function<void()> handler) {
     if (Button* b = o->Get<Button>()) b->AddListener(std::move(handler));
 }
 
+
+// The feedback's marks and the check button's look, bound to the screens' objects. Each view
+// is brought up to date in the tap that changes what it shows, and every frame.
+void WireAnswerMarks(QuestionDisplayer& qd) {
+    World& world = World::Current();
+    const std::pair<Object*, std::array<Object*, 2>> choiceScreens[] = {
+        {qd.questionsCanvas, {qd.correctAnswerPanel, qd.wrongAnswerPanel}},
+        {qd.multipleChoicePhotoCanvas, {qd.mcpCorrectAnswerPanel, qd.mcpWrongAnswerPanel}},
+    };
+    std::vector<std::function<void()>> refreshers;
+    for (const auto& [screen, panels] : choiceScreens) {
+        Object* recap = screen ? screen->FindDescendant("AnswerRecap") : nullptr;
+        if (!recap) continue;
+        auto& view = recap->Add<AnswerRecapView>();
+        view.rightPanel = panels[0];
+        view.wrongPanel = panels[1];
+        view.chosen = recap->FindDescendant("ChosenVerdict");
+        view.correct = recap->FindDescendant("RightAnswerVerdict");
+        refreshers.push_back([v = &view] { v->Refresh(); });
+    }
+    if (Object* ftg = qd.FillTheGapCanvas) {
+        auto& view = ftg->Add<GapMarksView>();
+        view.rightPanel = qd.correctAnswerPanelFTG;
+        view.wrongPanel = qd.wrongAnswerPanelFTG;
+        view.body = ftg->FindDescendant("QuestionBody");
+        refreshers.push_back([v = &view] { v->Refresh(); });
+    }
+    for (Object* screen : {qd.questionsCanvas, qd.FillTheGapCanvas, qd.multipleChoicePhotoCanvas}) {
+        Object* check = screen ? screen->FindDescendant("CheckButton") : nullptr;
+        if (!check) continue;
+        auto& look = check->Add<CheckReadyLook>();
+        look.screen = screen;
+        refreshers.push_back([l = &look] { l->Refresh(); });
+    }
+    if (Object* pairs = qd.pairsCanvas)
+        if (auto* view = pairs->Get<PairsMismatchView>())
+            qd.onPairsMismatch = [view](Object* first, Object* second) { view->Start(first, second); };
+    // After the tap's own handlers, before the screens lay themselves out again.
+    world.afterTap.insert(world.afterTap.begin(), [refreshers] {
+        for (const auto& refresh : refreshers) refresh();
+    });
+}
+
 }  // namespace
 
 void BuildQuizScreens(Object& root) {
@@ -793,6 +1121,8 @@ void WireQuizScreens(Object& root) {
             }
         }
     }
+    WireAnswerMarks(*qd);
+
     if (leaveNotice && leaver) {
         OnTap(leaveNotice->FindDescendant("LeaveButton"), [leaveNotice, leaver] {
             leaveNotice->Hide();
