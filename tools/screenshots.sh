@@ -417,7 +417,38 @@ def tour_fresh():
             raise Stop("the level did not complete")
 
         step("question screens of Basics level 1", lambda: tour_questions("PopupBoxBasics"))
-        step("level complete", lambda: (need(app, "LessonCompleteCanvas"), app.shot("14-level-complete"), continue_(app)))
+        def level_complete():
+            need(app, "LessonCompleteCanvas")
+            app.shot("14-level-complete")
+            if not app.tap("RoundReviewButton"):
+                raise Stop("cannot tap RoundReviewButton")
+            need(app, "RoundReviewCanvas")
+            app.shot("16-round-review")
+            app.ask(cmd="wheel", target="RoundReviewList", y=-12)
+            app.advance(0.2)
+            app.shot("17-round-review-scrolled")
+            app.tap("RoundReviewCanvas/BackButton")
+            need(app, "LessonCompleteCanvas")
+            continue_(app)
+        step("level complete and the round's review", level_complete)
+
+        def review_deck():
+            if not app.tap("ReviewButton"):
+                raise Stop("cannot tap ReviewButton")
+            need(app, "reviewNothingDueCanvas")
+            app.shot("34-notice-nothing-due")
+            app.tap("reviewNothingDueCanvas/OkButton")
+            app.ask(cmd="clock", days=1)
+            app.advance(0.2)
+            app.shot("21-lesson-map-review-due")
+            app.ask(cmd="clock", days=-1)
+            app.advance(0.2)
+            if app.tap_visible("SettingsButton") and app.tap("DeleteProgressButton"):
+                app.tap("KeepReviewDeckButton")
+                app.shot("22-delete-progress-keep-deck")
+                app.tap("CancelButton")
+                app.tap("settingsPanel/CloseButton") or app.tap_visible("SettingsButton")
+        step("review deck: nothing due, due a day later, delete progress", review_deck)
         step("question screens of Eyelids level 1", lambda: tour_questions("PopupEyelids"))
         for kind in ("mc", "photo", "ftg", "pairs"):
             if kind not in seen:

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Kill safety of the preferences store.
+"""Kill safety of the preferences store and the review deck.
 
 Each trial drives `fovea --automation` through level completions, favourite toggles and
 deletions of progress, reading {"cmd":"prefs"} after every command as the state the app has
@@ -8,7 +8,8 @@ killed with SIGKILL. The file is then checked with the sqlite3 command-line tool
 
   * PRAGMA integrity_check answers ok;
   * every key holds either the last acknowledged value or the value the command in flight
-    produces. The latter comes from a second process that replays the same commands with the
+    produces (the review deck's cards count as keys "deck:<question>" holding their step: due
+    times follow each process's own clock). The latter comes from a second process that replays the same commands with the
     same seed and is not killed;
   * the app itself opens the file again without an error and sees the same entries.
 
@@ -47,8 +48,9 @@ PANELS = {
     "multipleChoicePhotoCanvas": ["mcpCorrectAnswerPanel", "mcpWrongAnswerPanel"],
     "pairsCanvas": ["pCorrectAnswerPanel"],
 }
-# Taps that write to the store: a level's end, a favourite toggle, the deletion of progress.
-WRITING_TARGETS = ("LessonCompleteCanvas/ContinueButton", "MarkFavoriteButton", "ConfirmDeleteButton")
+# Taps that write to the store: a level's end, a favourite toggle, the deletion of progress, a
+# check (a first-try miss enters the review deck before its feedback shows).
+WRITING_TARGETS = ("LessonCompleteCanvas/ContinueButton", "MarkFavoriteButton", "ConfirmDeleteButton", "CheckButton")
 MAX_STATE_COMMANDS = 400
 
 
@@ -95,6 +97,14 @@ class App:
         self.proc.wait()
 
 
+def acknowledged(app):
+    """What the app says it has stored: its entries and its review deck's cards."""
+    state = dict(app.ask({"cmd": "prefs"})["prefs"])
+    for card in app.ask({"cmd": "deck"})["deck"]:
+        state["deck:" + card["question"]] = card["step"]
+    return state
+
+
 def changed_keys(before, after):
     return sum(1 for k in set(before) | set(after) if before.get(k) != after.get(k))
 
@@ -139,7 +149,7 @@ class Session:
         start = time.monotonic()
         reply = self.app.ask(cmd)
         self.durations[kind].append(time.monotonic() - start)
-        snapshot = self.app.ask({"cmd": "prefs"})["prefs"]
+        snapshot = acknowledged(self.app)
         self.acked_writes += changed_keys(self.acked, snapshot)
         self.acked = snapshot
         return reply
@@ -269,7 +279,7 @@ class Player:
             answered += 1
 
     def answer(self, screen, node):
-        wrong = self.rng.random() < 0.1
+        wrong = self.rng.random() < 0.25  # often enough that many trials end with cards in the deck
         if screen in ("questionsCanvas", "multipleChoicePhotoCanvas"):
             prefix = "mc" if screen == "questionsCanvas" else "mcp"
             texts = [find(node, "%sAnswer%d" % (prefix, i))["text"] for i in (1, 2, 3)]
@@ -327,6 +337,8 @@ class Player:
         if not self.s.tap("SettingsButton"):
             return
         if self.s.tap("DeleteProgressButton"):
+            if self.rng.random() < 0.5:
+                self.s.tap("KeepReviewDeckButton")
             if self.rng.random() < 0.8:
                 self.s.tap("ConfirmDeleteButton")
             else:
@@ -344,12 +356,16 @@ def sqlite(path, sql):
 
 def stored_entries(path):
     """The entries as the sqlite3 tool reads them; {} when the table was never created."""
-    rc, out, err = sqlite(path, "SELECT json_group_object(key, value) FROM prefs;")
-    if rc != 0:
-        if "no such table" in err:
-            return {}
-        raise RuntimeError("sqlite3 could not read %s: %s" % (path, err))
-    return json.loads(out or "{}")
+    entries = {}
+    for sql, prefix in (("SELECT json_group_object(key, value) FROM prefs;", ""),
+                        ("SELECT json_group_object(question, step) FROM review_deck;", "deck:")):
+        rc, out, err = sqlite(path, sql)
+        if rc != 0:
+            if "no such table" in err:
+                continue
+            raise RuntimeError("sqlite3 could not read %s: %s" % (path, err))
+        entries.update({prefix + k: v for k, v in json.loads(out or "{}").items()})
+    return entries
 
 
 def trial(binary, assets, answers, seed):
@@ -393,12 +409,12 @@ def trial(binary, assets, answers, seed):
         try:
             for cmd in session.history[:-1]:
                 replay.ask(cmd)
-            before = replay.ask({"cmd": "prefs"})["prefs"]
+            before = acknowledged(replay)
             if before != session.acked:
                 result["problems"].append("the replay diverged before the last command: %s vs %s" % (before, session.acked))
             if session.history:
                 replay.ask(session.history[-1])
-            after = replay.ask({"cmd": "prefs"})["prefs"]
+            after = acknowledged(replay)
         finally:
             replay.close()
 
@@ -417,7 +433,7 @@ def trial(binary, assets, answers, seed):
         if os.path.exists(prefs):
             again = App(binary, assets, prefs, seed)
             try:
-                seen = again.ask({"cmd": "prefs"})["prefs"]
+                seen = acknowledged(again)
                 errors = [l["text"] for l in again.ask({"cmd": "log"})["lines"] if l["level"] == "error"]
             finally:
                 again.close()

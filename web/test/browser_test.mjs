@@ -614,11 +614,34 @@ async function main() {
   await shot(page, '390x844-settings');
   await tap(page, 'settingsPanel/Sheet/CloseButton');
 
-  // Eyelids level 1 has clinical pictures (packed as JPEG for the web).
+  // Eyelids level 1 has clinical pictures (packed as JPEG for the web). Its first multiple-choice
+  // or photo question is missed at the first try: it enters the review deck.
   await openBox(page, 'mouse', 'Basics2');
   await tap(page, 'PopupEyelids/StartButton');
+  let missed = null;
+  for (let step = 0; step < 60 && !missed; step++) {
+    const t = (await automation(page, { cmd: 'tree' })).tree;
+    const all = visibleObjects(t);
+    for (const [canvas, prefix] of [['questionsCanvas', 'mcAnswer'], ['multipleChoicePhotoCanvas', 'mcpAnswer']]) {
+      const answers = [1, 2, 3].map((n) => all.find((o) => o.name === `${prefix}${n}` && o.interactable === true));
+      if (!answers.every(Boolean) || missed) continue;
+      const call = all.find((o) => o.name === 'questionCallObject');
+      const picture = all.find((o) => o.name === 'mcpImageGO');
+      const records = canvas === 'questionsCanvas' ? bank.byCall.get(call?.text) || [] : bank.byImage.get(picture?.image) || [];
+      const wrong = answers.find((a) => !records.some((r) => r.correctAns === a.text));
+      missed = records[0]?.name;
+      await tap(page, targetOf(wrong));
+      await tap(page, targetOf(all.find((o) => o.path.includes(`${canvas}/`) && o.name === 'CheckButton')));
+    }
+    if (!missed) await playStep({ tree: t, bank, tap: (o) => tap(page, targetOf(o)) });
+  }
   await playLevel(page, { multipleChoicePhotoCanvas: '390x844-photo-question' });
   check((await prefs(page)).Basics2LVL === 2, 'completing Eyelids level 1 stores level 2');
+  const deck = (await automation(page, { cmd: 'deck' })).deck;
+  check(missed && deck.length === 1 && deck[0].question === missed && deck[0].step === 0,
+    'the question missed at its first try is in the review deck', JSON.stringify(deck));
+  const storedDeck = await page.evaluate(() => localStorage.getItem('fovea.review-deck'));
+  check(!!storedDeck && storedDeck.startsWith(`${missed}\t0\t`), 'the review deck is its own browser storage entry', String(storedDeck));
 
   // ---- reload: the level is still raised; a repeat visit's first frame ----
   await drainLog(page);
@@ -626,6 +649,15 @@ async function main() {
   figures.firstFrameRepeatMs = await waitForApp(page);
   tree = await waitFor(page, splashGone, 'the splash screen to go after the reload');
   check(find(tree, 'circlyTextBasics')?.text === '2', 'after a reload the map shows Basics at level 2', find(tree, 'circlyTextBasics')?.text);
+  const deckAgain = (await automation(page, { cmd: 'deck' })).deck;
+  check(deckAgain.length === 1 && deckAgain[0].question === missed && deckAgain[0].due === deck[0].due,
+    'after a reload the review deck is still there', JSON.stringify(deckAgain));
+  await automation(page, { cmd: 'clock', days: 1 });
+  await frames(page, 3);
+  const badge = (await automation(page, { cmd: 'get', target: 'ReviewButton/DueCount' })).object;
+  check(badge.visible && badge.text === '1', 'a day later the review button shows one question due', JSON.stringify(badge));
+  await automation(page, { cmd: 'clock', days: -1 });
+  await frames(page, 3);
 
   // ---- a favourite, marked by a tap ----
   await openBox(page, 'mouse');
