@@ -7,4 +7,5 @@ src=$1
 out=$2
 bash "$src/tools/render_art.sh" "$src/art" "$out" --overrides "$src/assets"
 bash "$src/tools/render_dark_art.sh" "$src/art" "$out" "$src/art/dark-theme.tsv"
+bash "$src/tools/render_small_art.sh" "$src/art" "$out" "$src/art/small-sizes.txt"
 bash "$src/tools/make_sounds.sh" "$out"

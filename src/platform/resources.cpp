@@ -54,7 +54,12 @@ ImageRef Resources::LoadImage(const std::string& path) {
     const bool known = images.count(path) > 0;
     ImageRef ref = Load(images, path, kImageExtensions);
     // The dark theme's variant, when the art has one, sits next to it as `<path>.dark`.
-    if (ref && !known) images[path]->darkFile = Find(path + ".dark", kImageExtensions);
+    if (ref && !known) {
+        ImageResource& r = *images[path];
+        r.darkFile = Find(path + ".dark", kImageExtensions);
+        r.halfFile = Find(path + ".half", kImageExtensions);
+        r.quarterFile = Find(path + ".quarter", kImageExtensions);
+    }
     return ref;
 }
 

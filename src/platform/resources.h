@@ -14,6 +14,9 @@ struct ImageResource {
     std::string path;      // resource path, without extension
     std::string file;      // file on disk
     std::string darkFile;  // the dark theme's variant (`<path>.dark`), empty when it has none
+    // Smaller renderings of large art (`<path>.half`, `<path>.quarter`), empty when it has none.
+    std::string halfFile;
+    std::string quarterFile;
 };
 struct SoundResource {
     std::string path;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cmath>
 #include <fstream>
+#include <unordered_map>
 
 #include "platform/focus.h"
 #include "platform/log.h"
@@ -424,11 +425,29 @@ bool ClaimsHugePng(const std::string& file) {
 }
 }  // namespace
 
+const std::string& Renderer::FileFor(ImageRef ref) const {
+    if (darkNow && !ref->darkFile.empty()) return ref->darkFile;
+    // Art with smaller renderings (the splash, the logo) is drawn at its own size in canvas
+    // units, so at box.scale of its width: the smallest rendering at least that wide is decoded.
+    // A little slack lets a window a few pixels larger than half the canvas use the half one.
+    constexpr float kSlack = 1.04f;
+    if (!ref->quarterFile.empty() && box.scale <= 0.25f * kSlack) return ref->quarterFile;
+    if (!ref->halfFile.empty() && box.scale <= 0.5f * kSlack) return ref->halfFile;
+    return ref->file;
+}
+
 Renderer::ImageEntry* Renderer::ImageFor(ImageRef ref) {
     auto it = images.find(ref);
+    const std::string& file = FileFor(ref);
+    if (it != images.end() && it->second.file != &file) {
+        // The window grew or shrank past one of the art's renderings.
+        Release(it->second);
+        images.erase(it);
+        it = images.end();
+    }
     if (it == images.end()) {
         ImageEntry e;
-        const std::string& file = darkNow && !ref->darkFile.empty() ? ref->darkFile : ref->file;
+        e.file = &file;
         const bool huge = ClaimsHugePng(file);
         if (huge) SDL_SetError("the picture claims to be too large to show");
         if (SDL_Surface* loaded = huge ? nullptr : IMG_Load(file.c_str())) {

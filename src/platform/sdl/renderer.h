@@ -91,6 +91,7 @@ private:
         bool opaque = false;  // no pixel lets anything behind show through
         int sizesMade = 0;
         uint64_t lastUsed = 0;
+        const std::string* file = nullptr;  // which of the resource's renderings was decoded
     };
     struct SizedImage {
         SDL_Texture* texture = nullptr;
@@ -118,6 +119,8 @@ private:
     void DrawCircle(float cx, float cy, float radius, Color c);
     SDL_Texture* CircleTexture(int radius);
     ImageEntry* ImageFor(ImageRef ref);
+    // The rendering of `ref` to decode at the present output size and theme.
+    const std::string& FileFor(ImageRef ref) const;
     SDL_Texture* SizedCopy(ImageRef ref, ImageEntry& e, const Image& image, const SDL_Rect& dst);
     void DrawScaled(ImageEntry& e, const Image& image, const SDL_Rect& dst);
     TextEntry* TextFor(const Text& text, const Rect& out);

@@ -17,11 +17,15 @@ constexpr int kIdleWaitMs = 250;
 constexpr int kTickMs = 16;
 constexpr uint64_t kBusyAfterInputMs = 1500;  // covers the short notices that hide themselves
 
+// A window manager shows the icon at a few dozen pixels: the smallest rendering will do.
 void SetIcon(SDL_Window* window, World& world, const std::string& path) {
     if (path.empty()) return;
     ImageRef icon = world.resources.LoadImage(path);
     if (!icon) return;
-    if (SDL_Surface* s = IMG_Load(icon->file.c_str())) {
+    const std::string& file = !icon->quarterFile.empty() ? icon->quarterFile
+                              : !icon->halfFile.empty()  ? icon->halfFile
+                                                         : icon->file;
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
         SDL_SetWindowIcon(window, s);
         SDL_FreeSurface(s);
     }
@@ -146,7 +150,6 @@ std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, 270, 480);
-    SetIcon(window, world, setup.iconPath);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
@@ -354,6 +357,8 @@ bool WindowApp::Frame() {
         if (!presented) {
             presented = true;
             if (setup.firstFramePresented) setup.firstFramePresented();
+            // Not needed to show the first frame, so set once it is up.
+            SetIcon(window, world, setup.iconPath);
         }
     }
     return !quit && !(setup.quitAsked && setup.quitAsked());
