@@ -769,7 +769,16 @@ void InstallFontMeasure(const std::string& assetsDir) {
         static Fonts* fonts = InitDrawing(nullptr) ? new Fonts(assetsDir, nullptr) : nullptr;  // for the process's life
         const int px = std::max(1, Round(t.fontSize * scale));
         if (!fonts || !fonts->At(px, t.bold)) return static_cast<float>(px) * 1.36f;
+        // Layouts are worked out again on every change of the screen's shape and on their first
+        // frames, mostly for the same texts at the same widths: shaping each once is enough.
+        static std::unordered_map<std::string, float> heights;
+        std::string key = t.Get();
+        key += '\x1f';
+        key += std::to_string(px) + ',' + std::to_string(width) + ',' + char('0' + t.bold) + char('0' + t.wrap);
+        if (auto it = heights.find(key); it != heights.end()) return it->second;
+        if (heights.size() > 8192) heights.clear();
         TextLayout l = LayoutText(t.Get(), width, 1e9f, px, px, t.wrap, fonts->Metrics(t.bold));
+        heights.emplace(std::move(key), l.Height());
         return l.Height();
     });
 }
