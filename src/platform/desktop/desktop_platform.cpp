@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_platform.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/log.h"
 
@@ -86,29 +88,72 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     body->append(data, n);
     return n;
 }
+
+// libcurl and the two dozen libraries it brings (TLS, Kerberos, LDAP, SSH) are opened at the
+// first request, not at every start: the quiz itself never needs the network.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    std::string failure;
+
+    static const Curl& Get() {
+        static const Curl curl = Open();
+        return curl;
+    }
+
+private:
+    static Curl Open() {
+        Curl c;
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            c.failure = why ? why : "libcurl not found";
+            return c;
+        }
+        auto sym = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && c.failure.empty()) c.failure = std::string("libcurl has no ") + name;
+        };
+        sym(c.globalInit, "curl_global_init");
+        sym(c.init, "curl_easy_init");
+        sym(c.setopt, "curl_easy_setopt");
+        sym(c.perform, "curl_easy_perform");
+        sym(c.getinfo, "curl_easy_getinfo");
+        sym(c.cleanup, "curl_easy_cleanup");
+        if (c.failure.empty()) c.globalInit(CURL_GLOBAL_DEFAULT);
+        return c;  // the library stays open for the rest of the run
+    }
+};
 }  // namespace
 
 HttpResponse DesktopPlatform::CurlGet(const std::string& url) {
     CheckHttpAddress(url);
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
-    if (!curl) throw std::runtime_error("cannot create an HTTP request");
+    const Curl& c = Curl::Get();
     HttpResponse r;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
-    CURLcode rc = curl_easy_perform(curl);
+    // Without the library no request goes out: the same as no answer.
+    if (!c.failure.empty()) return r;
+    CURL* curl = c.init();
+    if (!curl) throw std::runtime_error("cannot create an HTTP request");
+    c.setopt(curl, CURLOPT_URL, url.c_str());
+    c.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    c.setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    c.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c.setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    c.setopt(curl, CURLOPT_WRITEDATA, &r.body);
+    CURLcode rc = c.perform(curl);
     if (rc == CURLE_OK || rc == CURLE_WRITE_ERROR) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+        c.getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
         r.ok = rc == CURLE_OK || r.body.size() > 0;
     }
-    curl_easy_cleanup(curl);
+    c.cleanup(curl);
     return r;
 }
 
