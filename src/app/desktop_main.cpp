@@ -32,8 +32,9 @@ int RunWindowed(const Options& options) {
     {
         Log log;
         log.echoFrom = options.verbose ? LogLevel::Debug : LogLevel::Warning;
-        std::unique_ptr<Audio> audio = sdl::MixerAudio::Open(log);
-        AppHost host(options, log, MakeDesktopPlatform(log), std::move(audio));
+        auto deferred = std::make_unique<DeferredAudio>([&log]() -> std::unique_ptr<Audio> { return sdl::MixerAudio::Open(log); });
+        DeferredAudio* audio = deferred.get();
+        AppHost host(options, log, MakeDesktopPlatform(log), std::move(deferred));
         host.Start();
         // Measurements (tools/measure_startup.sh): "first-frame" or "content" ends the run there.
         const char* measure = std::getenv("FOVEA_EXIT_AFTER");
@@ -55,6 +56,7 @@ int RunWindowed(const Options& options) {
                 std::cerr << "first frame presented " << ns << '\n';
                 window->Stop();
             }
+            audio->Open();
         };
         setup.keyPressed = [&](Key key) { PressKey(host.GetWorld(), key); };
         setup.quitAsked = [&] { return host.QuitRequested(); };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -29,6 +31,26 @@ public:
         played.push_back({clip ? clip->path : std::string(), volume});
     }
     std::vector<Played> played;
+};
+
+// Sound whose device is opened when first needed, or when the front end says (after the first
+// frame is up: opening a device and its decoders is no part of showing the app).
+class DeferredAudio : public Audio {
+public:
+    using Opener = std::function<std::unique_ptr<Audio>()>;
+    explicit DeferredAudio(Opener opener) : open(std::move(opener)) {}
+    void Open() {
+        if (open) device = std::exchange(open, nullptr)();
+    }
+    void PlayOneShot(SoundRef clip, float volume) override {
+        Open();
+        if (device) device->PlayOneShot(clip, volume);
+    }
+    bool Available() const override { return open ? true : device && device->Available(); }
+
+private:
+    Opener open;
+    std::unique_ptr<Audio> device;
 };
 
 enum class Reachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
