@@ -346,7 +346,9 @@ std::unique_ptr<Prefs> OpenPrefs(const std::string& path, Log& log) {
     // The mark goes in before the table: a first start killed in between must leave a file that
     // the next start still recognises as ours (a table without the mark reads as someone else's).
     if (QueryText(db, "PRAGMA journal_mode=WAL") != "wal" || !Exec(db, "PRAGMA synchronous=FULL") ||
-        !Exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
+        // Written only when missing: setting it again would be a synced write at every start.
+        (QueryInt(db, "PRAGMA application_id", -1) != kApplicationId &&
+         !Exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str())) ||
         !Exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID")) {
         std::string why = sqlite3_errmsg(db);
         sqlite3_close(db);
