@@ -393,7 +393,8 @@ private:
 Object& AddAnswerRecap(Object& screen) {
     auto& recap = screen.CreateChild("AnswerRecap", {kM, 0, kContentW, 0});
     recap.Hide();
-    recap.Add<Accessible>().live = true;  // read out with the verdict
+    // Read in order after the verdict, not announced on its own: the live verdict comes first.
+    recap.Add<Accessible>();
     AddRecapRow(recap, "ChosenVerdict");
     AddRecapRow(recap, "RightAnswerVerdict");
     return recap;
