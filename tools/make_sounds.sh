@@ -7,15 +7,43 @@
 #   OUT_DIR/Audio/wrong2.wav   soft low descending two-tone   (0.55 s)
 #   OUT_DIR/Audio/tada.wav     short bright arpeggio fanfare  (1.40 s)
 #
-# All are 44.1 kHz, 16-bit, mono.  Each note has a short attack and a decaying
-# release (no clicks); the mix is normalised to a -1 dBFS peak and then turned
-# down so the three clips have a similar RMS loudness.  A clip is only regenerated
-# when it is missing or older than this script.
+# All are 44.1 kHz, 16-bit, mono.  They are played at full volume on every start (the
+# volume is not kept), often in a quiet ward or library: each note swells in over 25 ms
+# or more (no click, no harsh attack) and decays, and each clip's peak is set to
+# -14 dBFS.  A clip is only regenerated when it is missing or older than this script.
+#
+#   tools/make_sounds.sh --measure DIR   prints each clip's peak and the level of its
+#                                        first 5 ms, and fails when a peak is not within
+#                                        1 dB of -14 dBFS or an onset is within 12 dB of it
 
 set -eu
 
-[ $# -eq 1 ] || { echo "usage: $0 OUT_DIR" >&2; exit 2; }
 command -v sox >/dev/null 2>&1 || { echo "make_sounds: sox not found" >&2; exit 1; }
+
+peak_db=-14
+
+# measure DIR: the peak of every clip, and how loud its first 5 ms are (the attack).
+measure() {
+    local dir=$1/Audio bad=0 f peak onset
+    for f in correct wrong2 tada; do
+        [ -f "$dir/$f.wav" ] || { echo "make_sounds: $dir/$f.wav missing" >&2; return 1; }
+        peak=$(sox "$dir/$f.wav" -n stats 2>&1 | awk '/^Pk lev dB/{print $4}')
+        onset=$(sox "$dir/$f.wav" -n trim 0 0.005 stats 2>&1 | awk '/^Pk lev dB/{print $4}')
+        echo "make_sounds: $f.wav peak $peak dBFS, first 5 ms $onset dBFS"
+        awk -v p="$peak" -v t="$peak_db" 'BEGIN{exit !(p >= t - 1 && p <= t + 1)}' ||
+            { echo "make_sounds: $f.wav peaks at $peak dBFS, not near $peak_db" >&2; bad=1; }
+        awk -v o="$onset" -v p="$peak" 'BEGIN{exit !(o == "-inf" || o <= p - 12)}' ||
+            { echo "make_sounds: $f.wav starts too hard ($onset dBFS in its first 5 ms)" >&2; bad=1; }
+    done
+    return $bad
+}
+
+if [ "${1:-}" = "--measure" ]; then
+    [ $# -eq 2 ] || { echo "usage: $0 --measure DIR" >&2; exit 2; }
+    measure "$2"
+    exit
+fi
+[ $# -eq 1 ] || { echo "usage: $0 OUT_DIR" >&2; exit 2; }
 
 out="$1/Audio"
 mkdir -p "$out"
@@ -33,7 +61,7 @@ needs() { [ ! -f "$1" ] || [ "$script" -nt "$1" ]; }
 # A bell-like note: fundamental plus a quieter octave and twelfth partial,
 # a short attack and a logarithmic (decaying) release, delayed by DELAY s.
 note() {
-    local file=$1 f=$2 len=$3 delay=$4 pg=${5:--14} att=${6:-0.006}
+    local file=$1 f=$2 len=$3 delay=$4 pg=${5:--14} att=${6:-0.03}
     local f2 f3
     f2=$(awk -v f="$f" 'BEGIN{printf "%.3f", 2*f}')
     f3=$(awk -v f="$f" 'BEGIN{printf "%.3f", 3*f}')
@@ -41,28 +69,21 @@ note() {
     sox -n "${fmt[@]}" "$tmp/p2.wav" synth "$len" sine "$f2" gain "$pg"
     sox -n "${fmt[@]}" "$tmp/p3.wav" synth "$len" sine "$f3" gain $((pg - 8))
     sox -m "$tmp/p1.wav" "$tmp/p2.wav" "$tmp/p3.wav" "${fmt[@]}" "$file" \
-        fade q "$att" "$len" "$(awk -v l="$len" 'BEGIN{printf "%.3f", l*0.92}')" \
+        fade q "$att" "$len" "$(awk -v l="$len" 'BEGIN{printf "%.3f", l*0.85}')" \
         fade l 0 "$len" "$(awk -v l="$len" 'BEGIN{printf "%.3f", l*0.85}')" \
         pad "$delay" 0
 }
 
 # finish OUT_FILE TOTAL_LENGTH NOTE_FILES...
 # Mix the notes over a silent bed of the exact total length, add a final short
-# fade, normalise the peak to -1 dBFS, then turn the clip down (never up) so
-# the RMS of its first 0.5 s, where the notes sound, meets a common target:
-# the three clips then have a similar loudness and every peak stays <= -1 dBFS.
-target_rms_db=-14
+# fade and set the peak to -14 dBFS.
 finish() {
     local dst=$1 total=$2
     shift 2
     sox -n "${fmt[@]}" "$tmp/bed.wav" trim 0 "$total"
     sox -m "$tmp/bed.wav" "$@" "${fmt[@]}" "$tmp/mix.wav" \
         trim 0 "$total" fade q 0.002 "$total" 0.02
-    sox "$tmp/mix.wav" "${fmt[@]}" "$tmp/norm.wav" gain -n -1
-    local rms trim
-    rms=$(sox "$tmp/norm.wav" -n trim 0 0.5 stats 2>&1 | awk '/^RMS lev dB/{print $4}')
-    trim=$(awk -v t="$target_rms_db" -v r="$rms" 'BEGIN{d=t-r; if (d>0) d=0; printf "%.2f", d}')
-    sox "$tmp/norm.wav" "${fmt[@]}" "$tmp/out.wav" gain "$trim"
+    sox "$tmp/mix.wav" "${fmt[@]}" "$tmp/out.wav" gain -n "$peak_db"
     mv -f "$tmp/out.wav" "$dst"
     echo "make_sounds: wrote $dst"
 }
@@ -77,8 +98,8 @@ fi
 # wrong2: A4 then F4 (a soft falling major third, low and rounded: weak
 # partials and a gentler attack so it never sounds harsh).
 if needs "$out/wrong2.wav"; then
-    note "$tmp/w1.wav" 440.000 0.28 0.00 -20 0.02
-    note "$tmp/w2.wav" 349.228 0.38 0.17 -20 0.02
+    note "$tmp/w1.wav" 440.000 0.28 0.00 -20 0.04
+    note "$tmp/w2.wav" 349.228 0.38 0.17 -20 0.04
     finish "$out/wrong2.wav" 0.55 "$tmp/w1.wav" "$tmp/w2.wav"
 fi
 

@@ -90,6 +90,29 @@ namespace {
 
 using namespace widgets;
 
+// At level 1 a category has no earlier level to test: the Test button steps back (muted art and
+// text) but still answers a tap with its notice.
+class TestButtonLook : public Behaviour {
+public:
+    Category category = Category::Basics;
+    void OnFrame(float) override {
+        auto* clp = CategoryLevelProgress::CLP;
+        const bool levelOne = clp && clp->CategoryLevelProgressListReturner(ProgressKey(category)) <= 1;
+        Image* image = object().Get<Image>();
+        ImageRef want = World::Current().resources.LoadImage(levelOne ? "UI/ButtonDisabled" : "UI/ButtonSecondary");
+        Text* text = object().Get<Text>();
+        const Color colour = levelOne ? style::kTextSecondary : style::kPrimaryDark;
+        if (image && image->Get() != want) {
+            image->Set(want);
+            object().Touch();
+        }
+        if (text && (text->color.r != colour.r || text->color.g != colour.g || text->color.b != colour.b)) {
+            text->color = colour;
+            object().Touch();
+        }
+    }
+};
+
 // Names as the user reads them, in Category order.
 constexpr std::array<const char*, kCategoryCount> kDisplayNames{
     "Basics",           "Eyelids",           "Lacrimal",        "Orbit",
@@ -493,7 +516,9 @@ void BuildSettingsPanel(Object& canvas) {
             note.object().Hide();  // until the platform has something to say (the web only)
             y += lines + style::kGap;
         }
-        TextButton(content, name, {m, y, inner, 140}, caption, false);
+        auto& button = TextButton(content, name, {m, y, inner, 140}, caption, false);
+        // Deleting cannot be undone: it wears the wrong-answer colour, apart from the links.
+        if (std::string(name) == "DeleteProgressButton") button.Get<Text>()->color = style::kWrongText;
         y += 140 + style::kGap;
     }
     content.rect.h = y - style::kGap + m;
@@ -629,6 +654,7 @@ void WireLessonMap(Object& root) {
 
         Object& start = Find(box, "StartButton");
         Object& test = Find(box, "TestButton");
+        test.Add<TestButtonLook>().category = row.category;
         Object& favorites = Find(box, "FavoritesButton");
         Object& levelText = Find(box, "LevelText");
         auto* label = levelText.Get<LevelTextDisplay>();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "scene/style.h"
 #include "support/app_fixture.h"
 
 namespace fovea::testing {
@@ -94,7 +95,9 @@ TEST_F(FeedbackTest, EveryGapIsMarkedAndEachWrongGapShowsItsRightLabel) {
             EXPECT_TRUE(Shows(mark, right ? "UI/Tick" : "UI/Cross")) << "gap " << n;
             Object* hint = gap->FindDescendant("RightLabel");
             EXPECT_EQ(hint->IsVisible(), !right) << "gap " << n;
-            if (!right) EXPECT_EQ(TextValue(*hint->FindDescendant("RightText")), "A" + std::to_string(n));
+            if (!right) {
+                EXPECT_EQ(TextValue(*hint->FindDescendant("RightText")), "A" + std::to_string(n));
+            }
         }
         // The panel leaves the figure in sight.
         Object* panel = player.Panel();
@@ -164,6 +167,36 @@ TEST_F(FeedbackTest, CheckLooksDisabledUntilTheAnswerIsComplete) {
     EXPECT_TRUE(Shows(check, "UI/ButtonPrimary")) << "all six placed";
     ASSERT_TRUE(player.Tap(gaps[2]));  // one taken back
     EXPECT_TRUE(Shows(check, "UI/ButtonDisabled"));
+}
+
+}  // namespace
+}  // namespace fovea::testing
+
+namespace fovea::testing {
+namespace {
+
+// The Test button steps back at level 1 (and still answers with its notice); deleting progress
+// looks destructive.
+TEST_F(GameplayTest, TestLooksSecondaryAtLevelOneAndDeleteLooksDestructive) {
+    const struct {
+        int level;
+        const char* image;
+    } cases[] = {{1, "UI/ButtonDisabled"}, {2, "UI/ButtonSecondary"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        prefs.SetInt("BasicsLVL", c.level);
+        RestartApp();
+        Tap("Basics/LessonButton");
+        Advance(1.0 / 60);
+        EXPECT_TRUE(Shows("PopupBoxBasics/TestButton", c.image));
+        if (c.level == 1) {
+            Tap("PopupBoxBasics/TestButton");
+            EXPECT_TRUE(Visible("testWarningAboveLevelCanvas")) << "the notice still comes";
+        }
+    }
+    const Color wrong = style::kWrongText;
+    const Color shown = Obj("DeleteProgressButton").Get<Text>()->color;
+    EXPECT_TRUE(shown.r == wrong.r && shown.g == wrong.g && shown.b == wrong.b);
 }
 
 }  // namespace
