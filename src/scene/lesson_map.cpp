@@ -95,7 +95,9 @@ using namespace widgets;
 class TestButtonLook : public Behaviour {
 public:
     Category category = Category::Basics;
-    void OnFrame(float) override {
+    void OnFrame(float) override { Apply(); }
+    // Also called as the box opens, so its first frame already shows the right look.
+    void Apply() {
         auto* clp = CategoryLevelProgress::CLP;
         const bool levelOne = clp && clp->CategoryLevelProgressListReturner(ProgressKey(category)) <= 1;
         Image* image = object().Get<Image>();
@@ -654,7 +656,8 @@ void WireLessonMap(Object& root) {
 
         Object& start = Find(box, "StartButton");
         Object& test = Find(box, "TestButton");
-        test.Add<TestButtonLook>().category = row.category;
+        auto* testLook = &test.Add<TestButtonLook>();
+        testLook->category = row.category;
         Object& favorites = Find(box, "FavoritesButton");
         Object& levelText = Find(box, "LevelText");
         auto* label = levelText.Get<LevelTextDisplay>();
@@ -669,11 +672,12 @@ void WireLessonMap(Object& root) {
         Object* boxPtr = &box;
         Object* iconPtr = &icon;
         auto* pathPtr = &path;
-        icon.Get<Button>()->AddListener([lesson, label, boxPtr, iconPtr, pathPtr, layout] {
+        icon.Get<Button>()->AddListener([lesson, label, testLook, boxPtr, iconPtr, pathPtr, layout] {
             const float before = iconPtr->WorldRect().y;
             lesson->SpawnPopUpBox();
-            // The label is brought up to date each time its box opens.
+            // The label and the Test button's look are brought up to date each time its box opens.
             label->CheckLeveLDisplayText();
+            testLook->Apply();
             // A box closing above moves this icon up: keep it under the finger, then show its box.
             layout->Apply();
             pathPtr->ScrollBy({0, iconPtr->WorldRect().y - before});

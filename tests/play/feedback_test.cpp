@@ -187,7 +187,7 @@ TEST_F(GameplayTest, TestLooksSecondaryAtLevelOneAndDeleteLooksDestructive) {
         prefs.SetInt("BasicsLVL", c.level);
         RestartApp();
         Tap("Basics/LessonButton");
-        Advance(1.0 / 60);
+        // Right from the tap that opens the box, not a frame later.
         EXPECT_TRUE(Shows("PopupBoxBasics/TestButton", c.image));
         if (c.level == 1) {
             Tap("PopupBoxBasics/TestButton");
