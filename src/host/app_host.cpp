@@ -17,10 +17,16 @@ std::string DefaultAssetsDir() {
 AppHost::AppHost(const Options& o, Log& l, std::unique_ptr<HostPlatform> p, std::unique_ptr<Audio> a)
     : options(o), log(l), assetsDir(o.assetsDir.empty() ? DefaultAssetsDir() : o.assetsDir), random(o.seed),
       audio(a ? std::move(a) : std::make_unique<SilentAudio>()), platform(std::move(p)) {
-    if (o.memoryPrefs)
+    if (o.memoryPrefs) {
         prefs = std::make_unique<MemoryPrefs>();
-    else
-        prefs = OpenPrefs(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath, log);
+    } else if (!o.prefsPath.empty()) {
+        prefs = OpenPrefs(o.prefsPath, log);
+    } else {
+        std::string note;
+        std::string path = DefaultPrefsPath(&note);
+        if (!note.empty()) log.Info(note);
+        prefs = OpenPrefs(path, log);
+    }
     resources = std::make_unique<Resources>(assetsDir, log);
     platform->launchBrowser = !o.headless;
     MakeWorld();

@@ -53,17 +53,25 @@ void MarkFavoriteButton::ToggleFavorite(const std::string& name) {
     };
     Object* added = marker->AddedToFavoritesText();
     Object* removed = marker->RemovedFromFavoritesText();
+    // A change the store refused is not shown as made: the star keeps its state and the
+    // failure notice takes the place of the added/removed one.
     if (world.prefs.HasKey(name)) {
         world.log.Info("question removed from favoritezzzzzzzzzzzzzzzz");
-        setImage("UI/FavNoColor");
-        PlayerPrefManager::UnmarkFavoriteEntry(name);
         if (added->IsVisible()) added->Hide();
+        if (!PlayerPrefManager::UnmarkFavoriteEntry(name)) {
+            if (removed->IsVisible()) removed->Hide();
+            return;
+        }
+        setImage("UI/FavNoColor");
         removed->Show();
     } else {
         world.log.Info("question marked as favorite");
         if (removed->IsVisible()) removed->Hide();
+        if (!PlayerPrefManager::MarkFavoriteEntry(name)) {
+            if (added->IsVisible()) added->Hide();
+            return;
+        }
         added->Show();
-        PlayerPrefManager::MarkFavoriteEntry(name);
         setImage("UI/FavColor");
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,52 +24,74 @@ struct ReviewCard {
 };
 
 // The persistent key-value preferences store: string keys, 32-bit integer or string values.
+//
+// A write answers whether it was stored. When it was not, nothing changed (a later read gives
+// what was there before) and WriteError() says why in words for the user ("the disk is full").
 class Prefs {
 public:
     virtual ~Prefs() = default;
     virtual bool HasKey(const std::string& key) = 0;
     virtual int32_t GetInt(const std::string& key, int32_t fallback = 0) = 0;
-    virtual void SetInt(const std::string& key, int32_t value) = 0;
+    virtual bool SetInt(const std::string& key, int32_t value) = 0;
     virtual std::string GetString(const std::string& key, const std::string& fallback = {}) = 0;
-    virtual void SetString(const std::string& key, const std::string& value) = 0;
-    virtual void DeleteKey(const std::string& key) = 0;
+    virtual bool SetString(const std::string& key, const std::string& value) = 0;
+    virtual bool DeleteKey(const std::string& key) = 0;
     virtual std::map<std::string, PrefValue> All() = 0;
 
     // The review deck, kept apart from the entries above (its own table in the file, its own
     // entry in the browser's storage). Each write is durable when it answers true; false means
-    // nothing changed, and the store has logged why.
+    // nothing changed, and the store has logged why (WriteError() as for the entries).
     virtual std::vector<ReviewCard> ReviewCards() = 0;  // ordered by question
     virtual bool PutReviewCard(const ReviewCard& card) = 0;  // adds, or replaces the question's card
     virtual bool RemoveReviewCard(const std::string& question) = 0;
     // The whole deck at once, all or nothing (an empty list clears it).
     virtual bool ReplaceReviewCards(const std::vector<ReviewCard>& cards) = 0;
+
+    // Stores `value` unless a larger integer is stored under `key` already (another copy of the
+    // app, or another tab, got further meanwhile) and answers what is stored afterwards; nothing
+    // when the write failed. A failed raise is tried again before the next write.
+    virtual std::optional<int32_t> RaiseInt(const std::string& key, int32_t value);
+
+    const std::string& WriteError() const { return writeError; }
+
+    // Called with the key when another copy of the app changed an entry this store serves
+    // (another browser tab); the entry already reads as changed.
+    std::function<void(const std::string& key)> onOutsideChange;
+
+protected:
+    std::string writeError;
 };
 
-// Kept in memory only: for tests, and when no file can be used.
+// Kept in memory only: for tests, and for --prefs :memory:.
 class MemoryPrefs : public Prefs {
 public:
     bool HasKey(const std::string& key) override;
     int32_t GetInt(const std::string& key, int32_t fallback = 0) override;
-    void SetInt(const std::string& key, int32_t value) override;
+    bool SetInt(const std::string& key, int32_t value) override;
     std::string GetString(const std::string& key, const std::string& fallback = {}) override;
-    void SetString(const std::string& key, const std::string& value) override;
-    void DeleteKey(const std::string& key) override;
+    bool SetString(const std::string& key, const std::string& value) override;
+    bool DeleteKey(const std::string& key) override;
     std::map<std::string, PrefValue> All() override { return entries; }
     std::vector<ReviewCard> ReviewCards() override;
     bool PutReviewCard(const ReviewCard& card) override;
     bool RemoveReviewCard(const std::string& question) override;
     bool ReplaceReviewCards(const std::vector<ReviewCard>& cards) override;
 
-private:
+protected:
     std::map<std::string, PrefValue> entries;
     std::map<std::string, ReviewCard> deck;
 };
 
-// The default location: $XDG_DATA_HOME/fovea/prefs.sqlite3, else ~/.local/share/fovea/.
-std::string DefaultPrefsPath();
+// The default location after the XDG rules: $XDG_DATA_HOME/fovea/prefs.sqlite3 when that is an
+// absolute path, else $HOME/.local/share/fovea/ (HOME from the user database when unset). When
+// the environment did not give the path as it stands, `note` says which one is used and why.
+// Empty when no home folder can be found at all.
+std::string DefaultPrefsPath(std::string* note = nullptr);
 
-// Opens the SQLite store at `path`. A damaged or foreign file is renamed aside and replaced by a
-// fresh store; an unusable location gives an in-memory store. Either way one error line is logged.
+// Opens the SQLite store at `path`. Only a damaged or foreign file is moved aside (under a name
+// that takes no other file's place) and replaced by a fresh store; a file that cannot be used
+// now (a full disk, a lock, no permission) stays where it is, is read if it can be, and is
+// tried again at the next write. Either way one error line is logged.
 std::unique_ptr<Prefs> OpenPrefs(const std::string& path, Log& log);
 
 }  // namespace fovea

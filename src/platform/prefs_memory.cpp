@@ -2,6 +2,16 @@
 
 namespace fovea {
 
+std::optional<int32_t> Prefs::RaiseInt(const std::string& key, int32_t value) {
+    if (HasKey(key)) {
+        int32_t stored = GetInt(key, value);
+        // An integer is stored when reading it with two different fallbacks gives the same.
+        if (stored > value && GetInt(key, stored - 1) == stored) return stored;
+    }
+    if (!SetInt(key, value)) return std::nullopt;
+    return value;
+}
+
 bool MemoryPrefs::HasKey(const std::string& key) { return entries.count(key) > 0; }
 
 int32_t MemoryPrefs::GetInt(const std::string& key, int32_t fallback) {
@@ -11,7 +21,10 @@ int32_t MemoryPrefs::GetInt(const std::string& key, int32_t fallback) {
     return fallback;
 }
 
-void MemoryPrefs::SetInt(const std::string& key, int32_t value) { entries[key] = value; }
+bool MemoryPrefs::SetInt(const std::string& key, int32_t value) {
+    entries[key] = value;
+    return true;
+}
 
 std::string MemoryPrefs::GetString(const std::string& key, const std::string& fallback) {
     auto it = entries.find(key);
@@ -20,9 +33,15 @@ std::string MemoryPrefs::GetString(const std::string& key, const std::string& fa
     return fallback;
 }
 
-void MemoryPrefs::SetString(const std::string& key, const std::string& value) { entries[key] = value; }
+bool MemoryPrefs::SetString(const std::string& key, const std::string& value) {
+    entries[key] = value;
+    return true;
+}
 
-void MemoryPrefs::DeleteKey(const std::string& key) { entries.erase(key); }
+bool MemoryPrefs::DeleteKey(const std::string& key) {
+    entries.erase(key);
+    return true;
+}
 
 std::vector<ReviewCard> MemoryPrefs::ReviewCards() {
     std::vector<ReviewCard> out;

@@ -14,6 +14,7 @@
 #include "shell/network_check.h"
 #include "shell/splash_screen.h"
 #include "shell/zoom_image.h"
+#include "state/player_pref_manager.h"
 
 namespace fovea {
 
@@ -60,6 +61,25 @@ public:
     }
 };
 
+// Says that the store refused a write, over whatever screen is up, for a few seconds; a newer
+// failure restarts the time with its own reason.
+class SaveFailedNotice : public Behaviour {
+public:
+    static constexpr float kSeconds = 4;
+    void Raise(const std::string& message) {
+        SetTextOf(object(), message);
+        shownFor = 0;
+        object().Show();
+    }
+    void OnFrame(float seconds) override {
+        shownFor += seconds;
+        if (shownFor >= kSeconds) object().Hide();
+    }
+
+private:
+    float shownFor = 0;
+};
+
 void CollectNamed(Object& under, const std::string& name, std::vector<Object*>& out) {
     for (auto& child : under.Children()) {
         if (child->name == name) out.push_back(child.get());
@@ -67,11 +87,11 @@ void CollectNamed(Object& under, const std::string& name, std::vector<Object*>& 
     }
 }
 
-Object& Toast(Object& layer, const std::string& name, const std::string& text) {
+Object& Toast(Object& layer, const std::string& name, const std::string& text, float height = 120) {
     // Over the progress bar, between the leave and favourite buttons: it hides nothing to act on.
     // With large text it needs the width of the screen and goes just below the top bar instead.
     const float side = style::kMargin + style::kTouch + style::kGap;
-    auto& toast = layer.CreateChild(name, {side, style::kMargin + 6, 1080 - 2 * side, 120});
+    auto& toast = layer.CreateChild(name, {side, style::kMargin + 6, 1080 - 2 * side, height});
     toast.Add<Fill>(style::kText, 60);
     auto& t = toast.Add<Text>(text);
     t.fontSize = style::kBody;
@@ -100,6 +120,11 @@ void BuildFavoriteNotices(Object& root) {
     auto& guard = layer.Add<FavoriteNoticeGuard>();
     guard.added = &Toast(layer, "addedToFavoritesText", "Added to favourites");
     guard.removed = &Toast(layer, "removedFromFavoritesText", "Removed from favourites");
+    // Two lines: the reason comes from the store.
+    auto& failed = Toast(layer, "saveFailedNotice", "", 200);
+    auto* notice = &failed.Add<SaveFailedNotice>();
+    PlayerPrefManager::onSaveFailed = [notice](const std::string& message) { notice->Raise(message); };
+    World::Current().AtTeardown([] { PlayerPrefManager::onSaveFailed = nullptr; });
 }
 
 Object& ZoomButton(Object& viewer, const std::string& name, const std::string& sign) {

@@ -26,14 +26,40 @@ int32_t PlayerPrefManager::GetLevel(Category c) {
     return v;
 }
 
-void PlayerPrefManager::SetLevel(Category c) {
+std::function<void(const std::string&)> PlayerPrefManager::onSaveFailed;
+
+void PlayerPrefManager::ReportSaveFailure() {
+    const std::string& why = World::Current().prefs.WriteError();
+    if (onSaveFailed) onSaveFailed("Progress could not be saved: " + (why.empty() ? "the store refused it" : why) + ".");
+}
+
+bool PlayerPrefManager::SetLevel(Category c) {
     auto* clp = CategoryLevelProgress::CLP;
-    if (!clp || !IsCategory(c)) return;
-    World::Current().prefs.SetInt(ProgressKey(c), clp->LevelOf(c));
+    if (!clp || !IsCategory(c)) return false;
+    const int32_t level = clp->LevelOf(c);
+    auto stored = World::Current().prefs.RaiseInt(ProgressKey(c), level);
+    if (!stored) {
+        ReportSaveFailure();
+        return false;
+    }
+    // Another copy of the app got further meanwhile: show that, not less.
+    if (*stored > level && *stored <= 6) *clp->Field(c) = *stored;
+    return true;
 }
 
 void PlayerPrefManager::SaveAllCategoryLevels() {
-    for (const auto& row : CategoryTable()) SetLevel(row.category);
+    bool told = false;
+    for (const auto& row : CategoryTable()) {
+        auto* clp = CategoryLevelProgress::CLP;
+        if (!clp) return;
+        auto stored = World::Current().prefs.RaiseInt(row.progressKey, clp->LevelOf(row.category));
+        if (!stored && !told) {
+            ReportSaveFailure();
+            told = true;
+        } else if (stored && *stored > clp->LevelOf(row.category) && *stored <= 6) {
+            *clp->Field(row.category) = *stored;
+        }
+    }
 }
 
 void PlayerPrefManager::DeleteLevelProgressPrefs() {
@@ -45,8 +71,10 @@ void PlayerPrefManager::DeleteLevelProgressPrefs() {
         "AcquiredMacularLVL", "HereditaryFundusLVL",  "RetinalDetachmentLVL", "StrabismusLVL",
         "NeuroLVL",           "MedicationLVL",        "TraumaLVL"};
     auto& prefs = World::Current().prefs;
+    bool failed = false;
     for (const char* key : keys)
-        if (prefs.HasKey(key)) prefs.DeleteKey(key);
+        if (prefs.HasKey(key) && !prefs.DeleteKey(key)) failed = true;
+    if (failed) ReportSaveFailure();
 }
 
 void PlayerPrefManager::ShowPlayerPrefs() {
@@ -65,9 +93,17 @@ int32_t PlayerPrefManager::GetConsent() {
     return prefs.GetInt("result_gdpr_sdk", 0);
 }
 
-void PlayerPrefManager::MarkFavoriteEntry(const std::string& name) { World::Current().prefs.SetString(name, name); }
+bool PlayerPrefManager::MarkFavoriteEntry(const std::string& name) {
+    if (World::Current().prefs.SetString(name, name)) return true;
+    ReportSaveFailure();
+    return false;
+}
 
-void PlayerPrefManager::UnmarkFavoriteEntry(const std::string& name) { World::Current().prefs.DeleteKey(name); }
+bool PlayerPrefManager::UnmarkFavoriteEntry(const std::string& name) {
+    if (World::Current().prefs.DeleteKey(name)) return true;
+    ReportSaveFailure();
+    return false;
+}
 
 void PlayerPrefManager::MarkUnmarkFavorite(const std::string& name) {
     if (onMarkUnmarkFavorite) onMarkUnmarkFavorite(name);

@@ -17,8 +17,10 @@ public:
     // Stored progress of a category, or 1 when absent. A damaged value outside 1..6 is read as
     // the nearest valid one, with one error line, so that a run can always be set up.
     static int32_t GetLevel(Category c);
-    // Stores the category's current field of the progress record.
-    static void SetLevel(Category c);
+    // Stores the category's current field of the progress record; a higher level stored by
+    // another copy of the app stays and is taken into the record. False (and the user told)
+    // when it could not be stored.
+    static bool SetLevel(Category c);
 
 #define FOVEA_LEVEL_OPS(Tag, Cat)                          \
     static int32_t Get##Tag##Level() { return GetLevel(Category::Cat); } \
@@ -49,9 +51,15 @@ public:
     static void ShowPlayerPrefs();
     static int32_t GetConsent();
 
-    // Favourite entries: the key is the question's name, the value the name again.
-    static void MarkFavoriteEntry(const std::string& name);
-    static void UnmarkFavoriteEntry(const std::string& name);
+    // Favourite entries: the key is the question's name, the value the name again. False (and
+    // the user told) when the store refused the change.
+    static bool MarkFavoriteEntry(const std::string& name);
+    static bool UnmarkFavoriteEntry(const std::string& name);
+
+    // The user's notice of a write that failed, with the store's reason; wired by the screens.
+    static std::function<void(const std::string& message)> onSaveFailed;
+    // "Progress could not be saved: <why>." on the notice; the store has logged its line.
+    static void ReportSaveFailure();
     // Toggles the entry and sets the favourite button and notices: runs onMarkUnmarkFavorite,
     // which the screens set for the life of their world.
     static void MarkUnmarkFavorite(const std::string& name);

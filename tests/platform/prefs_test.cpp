@@ -162,14 +162,21 @@ TEST_F(PrefsFile, ADamagedOrForeignFileIsKeptAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST_F(PrefsFile, AnUnusableLocationFallsBackToMemory) {
+TEST_F(PrefsFile, AnUnusableLocationRefusesWritesAndSaysWhy) {
     fs::create_directories(path);  // a directory where the file should be
     auto p = OpenPrefs(path, log);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
-    p->SetInt("BasicsLVL", 2);
-    EXPECT_EQ(p->GetInt("BasicsLVL"), 2);
+    EXPECT_FALSE(p->SetInt("BasicsLVL", 2));
+    EXPECT_EQ(p->WriteError(), "it is not a regular file");
+    EXPECT_EQ(p->GetInt("BasicsLVL"), 0) << "a refused write changes nothing";
     EXPECT_TRUE(fs::is_directory(path));
+
+    // The place becomes usable: the next write goes to a fresh file there.
+    fs::remove_all(path);
+    EXPECT_TRUE(p->SetInt("BasicsLVL", 2)) << p->WriteError();
+    p.reset();
+    EXPECT_EQ(OpenPrefs(path, log)->GetInt("BasicsLVL"), 2);
     // A read-only file and folder: ReadOnlyPrefs (tests/reliability), run as an unprivileged user.
 }
 

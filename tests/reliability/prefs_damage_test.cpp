@@ -73,6 +73,7 @@ TEST(DamagedPrefs, ShapesOfFileThatAreNotAStore) {
         std::function<void(TempDir&, const std::string&)> make;
         bool keptAside;      // renamed aside and a fresh store started
         int errors;
+        bool takesWrites;    // false: writes are refused with a reason, nothing is followed
     };
     const Case cases[] = {
         {"our mark on a table of another shape",
@@ -83,17 +84,17 @@ TEST(DamagedPrefs, ShapesOfFileThatAreNotAStore) {
                           nullptr, nullptr, nullptr);
              sqlite3_close(db);
          },
-         true, 1},
+         true, 1, true},
         {"a symbolic link to another store",
          [](TempDir& d, const std::string& p) {
              MakeStore(d / "elsewhere.sqlite3");
              reliability::fs::create_symlink(d / "elsewhere.sqlite3", p);
          },
-         false, 1},
+         false, 1, false},
         {"a dangling symbolic link",
-         [](TempDir& d, const std::string& p) { reliability::fs::create_symlink(d / "nowhere", p); }, false, 1},
+         [](TempDir& d, const std::string& p) { reliability::fs::create_symlink(d / "nowhere", p); }, false, 1, false},
         {"a zero-length file",
-         [](TempDir&, const std::string& p) { std::ofstream(p, std::ios::binary).flush(); }, false, 0},
+         [](TempDir&, const std::string& p) { std::ofstream(p, std::ios::binary).flush(); }, false, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,8 +107,12 @@ TEST(DamagedPrefs, ShapesOfFileThatAreNotAStore) {
         auto prefs = OpenPrefs(path, log);
         ASSERT_EQ(static_cast<int>(Errors(log).size()), c.errors) << (log.Lines().empty() ? "" : log.Lines()[0].text);
         EXPECT_EQ(log.Lines().size(), Errors(log).size()) << "nothing else is logged";
-        prefs->SetInt("BasicsLVL", 2);
-        EXPECT_EQ(prefs->GetInt("BasicsLVL"), 2) << "the store takes writes, on disk or in memory";
+        log.Clear();
+        EXPECT_EQ(prefs->SetInt("BasicsLVL", 2), c.takesWrites) << prefs->WriteError();
+        EXPECT_EQ(prefs->GetInt("BasicsLVL"), c.takesWrites ? 2 : 0) << "a refused write changes nothing";
+        if (!c.takesWrites) {
+            EXPECT_NE(prefs->WriteError().find("link"), std::string::npos) << prefs->WriteError();
+        }
         bool aside = false;
         for (auto& name : FilesIn(dir.Path())) aside = aside || name.find(".damaged-") != std::string::npos;
         EXPECT_EQ(aside, c.keptAside);
@@ -139,7 +144,8 @@ struct ReadOnlyPrefs : ::testing::Test {
         reliability::fs::permissions(dir.Path(), reliability::fs::perms::all);
         path = dir / "prefs.sqlite3";
     }
-    // Opens the store as the unprivileged user, tries to write, and reports the error lines.
+    // Opens the store as the unprivileged user, tries to write, and reports the error lines:
+    // "<count>|<OrbitLVL read after the refused write>|<lines>".
     std::optional<std::string> OpenAndWriteAsUser() {
         return AsUnprivileged([this] {
             Log log;
@@ -165,8 +171,9 @@ TEST_F(ReadOnlyPrefs, AReadOnlyFileIsNeverWritten) {
     const auto files = FilesIn(dir.Path());
     auto report = OpenAndWriteAsUser();
     if (!report) GTEST_SKIP() << "cannot drop privileges here";
-    EXPECT_EQ(report->substr(0, 4), "1|5|") << *report << " (one error; writes kept in memory)";
-    EXPECT_NE(report->find("read-only"), std::string::npos) << *report;
+    // One line at open, one for each refused write; the stored level is still read.
+    EXPECT_EQ(report->substr(0, 4), "3|3|") << *report;
+    EXPECT_NE(report->find("may not be written"), std::string::npos) << *report;
     EXPECT_EQ(Bytes(path), before);
     EXPECT_EQ(FilesIn(dir.Path()), files);
 }
@@ -179,7 +186,7 @@ TEST_F(ReadOnlyPrefs, AReadOnlyFolderIsNamedAsSuchAndItsStoreKept) {
     const auto files = FilesIn(dir.Path());
     auto report = OpenAndWriteAsUser();
     if (!report) GTEST_SKIP() << "cannot drop privileges here";
-    EXPECT_EQ(report->substr(0, 4), "1|5|") << *report;
+    EXPECT_EQ(report->substr(0, 4), "3|3|") << *report;
     EXPECT_NE(report->find("folder is not writable"), std::string::npos) << *report << " (not \"damaged\")";
     EXPECT_EQ(Bytes(path), before);
     EXPECT_EQ(FilesIn(dir.Path()), files) << "nothing renamed, nothing created";
@@ -189,7 +196,7 @@ TEST_F(ReadOnlyPrefs, AReadOnlyFolderWithoutAStoreCreatesNothing) {
     chmod(dir.Path().c_str(), 0755);
     auto report = OpenAndWriteAsUser();
     if (!report) GTEST_SKIP() << "cannot drop privileges here";
-    EXPECT_EQ(report->substr(0, 4), "1|5|") << *report;
+    EXPECT_EQ(report->substr(0, 4), "3|0|") << *report;
     EXPECT_TRUE(FilesIn(dir.Path()).empty());
 }
 

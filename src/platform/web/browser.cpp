@@ -54,6 +54,19 @@ EM_JS(uint8_t*, fovea_storage_entries, (const char* prefixPtr, int prefixLen, in
     return out;
 });
 
+// A malloc'ed copy of one entry's bytes, its length in *size; null when absent.
+EM_JS(uint8_t*, fovea_storage_get, (const char* keyPtr, int keyLen, int* size), {
+    var key = "";
+    for (var i = 0; i < keyLen; i++) key += String.fromCharCode(HEAPU8[keyPtr + i]);
+    var value = null;
+    try { value = localStorage.getItem(key); } catch (e) { return 0; }
+    if (value === null) return 0;
+    var out = _malloc(value.length + 1);
+    for (var c = 0; c < value.length; c++) HEAPU8[out + c] = value.charCodeAt(c) & 255;
+    HEAP32[size >> 2] = value.length;
+    return out;
+});
+
 // 1 on success; 0 with a malloc'ed reason in *reason.
 EM_JS(int, fovea_storage_write, (const char* keyPtr, int keyLen, const char* valuePtr, int valueLen, int remove, char** reason), {
     function bytes(p, n) { var s = ""; for (var i = 0; i < n; i++) s += String.fromCharCode(HEAPU8[p + i]); return s; }
@@ -243,6 +256,15 @@ bool StorageSet(const std::string& key, const std::string& value, std::string& r
 }
 
 bool StorageRemove(const std::string& key, std::string& reason) { return Write(key, nullptr, reason); }
+
+std::optional<std::string> StorageGet(const std::string& key) {
+    int size = 0;
+    uint8_t* data = fovea_storage_get(key.data(), static_cast<int>(key.size()), &size);
+    if (!data) return std::nullopt;
+    std::string value(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+    std::free(data);
+    return value;
+}
 
 Online OnlineState() {
     switch (fovea_online_state()) {

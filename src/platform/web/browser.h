@@ -17,6 +17,8 @@ bool StorageAvailable();
 std::map<std::string, std::string> StorageEntries(const std::string& prefix);
 // False when the browser refused the write (quota, storage switched off); the reason is set.
 bool StorageSet(const std::string& key, const std::string& value, std::string& reason);
+// The entry as another tab may have left it; nothing when it is absent.
+std::optional<std::string> StorageGet(const std::string& key);
 bool StorageRemove(const std::string& key, std::string& reason);
 
 // navigator.onLine, and the Network Information API's connection type where the browser has it.

@@ -6,6 +6,7 @@
 // or "s:<text>" for a string. The review deck is one entry of its own, "<store>.review-deck":
 // a line "<question>\t<step>\t<due>" per card.
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <sstream>
@@ -18,8 +19,23 @@ namespace fovea {
 
 namespace {
 
-// Entries are read once when the store opens and then served from memory; writes go to both.
-// A write the browser refuses (storage full, switched off meanwhile) still counts for this run.
+std::optional<int32_t> ParseInt(const std::string& stored) {
+    if (stored.rfind("i:", 0) != 0) return std::nullopt;
+    int32_t v = 0;
+    const char* first = stored.data() + 2;
+    const char* last = stored.data() + stored.size();
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || first == last) return std::nullopt;
+    return v;
+}
+
+std::string Why(const std::string& reason) {
+    if (reason.find("Quota") != std::string::npos) return "the browser's storage for this site is full";
+    return "the browser refused it (" + reason + ")";
+}
+
+// Entries are read once when the store opens and then served from memory; a write counts only
+// once the browser has taken it.
 class BrowserPrefs : public MemoryPrefs {
 public:
     BrowserPrefs(std::string storeName, Log& log)
@@ -29,21 +45,13 @@ public:
         for (auto& [key, stored] : browser::StorageEntries(prefix)) {
             if (stored.rfind("s:", 0) == 0) {
                 MemoryPrefs::SetString(key, stored.substr(2));
-                continue;
+            } else if (auto v = ParseInt(stored)) {
+                MemoryPrefs::SetInt(key, *v);
+            } else {
+                // Left where it is: a later build may understand it, and nothing stored is
+                // overwritten unless the app writes that key itself.
+                log.Error("Stored preference " + Printable(key) + " is not readable; ignored");
             }
-            int32_t v = 0;
-            if (stored.rfind("i:", 0) == 0) {
-                const char* first = stored.data() + 2;
-                const char* last = stored.data() + stored.size();
-                auto [end, ec] = std::from_chars(first, last, v);
-                if (ec == std::errc() && end == last && first != last) {
-                    MemoryPrefs::SetInt(key, v);
-                    continue;
-                }
-            }
-            // Left where it is: a later build may understand it, and nothing stored is overwritten
-            // unless the app writes that key itself.
-            log.Error("Stored preference " + Printable(key) + " is not readable; ignored");
         }
         LoadDeck();
     }
@@ -63,19 +71,41 @@ public:
         return ChangeDeck([&] { return MemoryPrefs::ReplaceReviewCards(cards); });
     }
 
-    void SetInt(const std::string& key, int32_t value) override {
-        MemoryPrefs::SetInt(key, value);
-        Store(key, "i:" + std::to_string(value));
+    bool SetInt(const std::string& key, int32_t value) override {
+        pending.erase(key);
+        if (!Store(key, "i:" + std::to_string(value))) return false;
+        return MemoryPrefs::SetInt(key, value);
     }
-    void SetString(const std::string& key, const std::string& value) override {
-        MemoryPrefs::SetString(key, value);
-        Store(key, "s:" + value);
+    bool SetString(const std::string& key, const std::string& value) override {
+        if (!Store(key, "s:" + value)) return false;
+        return MemoryPrefs::SetString(key, value);
     }
-    void DeleteKey(const std::string& key) override {
-        MemoryPrefs::DeleteKey(key);
+    bool DeleteKey(const std::string& key) override {
+        pending.erase(key);  // deleting progress is the one way down
         std::string reason;
-        if (!browser::StorageRemove(prefix + key, reason))
-            log.Error("The browser did not delete preference " + Printable(key) + " (" + reason + ")");
+        if (!FlushPending()) return Refused(key);
+        if (!browser::StorageRemove(prefix + key, reason)) {
+            writeError = Why(reason);
+            return Refused(key);
+        }
+        writeError.clear();
+        return MemoryPrefs::DeleteKey(key);
+    }
+    std::optional<int32_t> RaiseInt(const std::string& key, int32_t value) override {
+        // Another tab may have got further since this one read the entry.
+        auto there = browser::StorageGet(prefix + key);
+        auto stored = there ? ParseInt(*there) : std::nullopt;
+        if (stored && *stored > value) {
+            MemoryPrefs::SetInt(key, *stored);
+            return stored;
+        }
+        if (!Store(key, "i:" + std::to_string(value))) {
+            auto [it, fresh] = pending.emplace(key, value);
+            if (!fresh) it->second = std::max(it->second, value);
+            return std::nullopt;
+        }
+        MemoryPrefs::SetInt(key, value);
+        return value;
     }
 
 private:
@@ -117,26 +147,52 @@ private:
         for (auto& c : ReviewCards())
             stored += c.question + "\t" + std::to_string(c.step) + "\t" + std::to_string(c.due) + "\n";
         std::string reason;
-        if (browser::StorageSet(deckKey, stored, reason)) return true;
+        if (browser::StorageSet(deckKey, stored, reason)) {
+            writeError.clear();
+            return true;
+        }
         MemoryPrefs::ReplaceReviewCards(before);
-        log.Error("The browser did not store the review deck (" + reason + ")");
+        writeError = Why(reason);
+        log.Error("The browser did not store the review deck (" + writeError + ")");
         return false;
     }
-    void Store(const std::string& key, const std::string& stored) {
+    // Raises the browser refused are tried again before the next write.
+    bool FlushPending() {
+        for (auto it = pending.begin(); it != pending.end();) {
+            std::string reason;
+            if (!browser::StorageSet(prefix + it->first, "i:" + std::to_string(it->second), reason)) {
+                writeError = Why(reason);
+                return false;
+            }
+            MemoryPrefs::SetInt(it->first, it->second);
+            it = pending.erase(it);
+        }
+        return true;
+    }
+    bool Store(const std::string& key, const std::string& stored) {
+        if (!FlushPending()) return Refused(key);
         std::string reason;
-        if (!browser::StorageSet(prefix + key, stored, reason))
-            log.Error("The browser did not store preference " + Printable(key) + " (" + reason +
-                      "); it is kept until the page closes");
+        if (!browser::StorageSet(prefix + key, stored, reason)) {
+            writeError = Why(reason);
+            return Refused(key);
+        }
+        writeError.clear();
+        return true;
+    }
+    bool Refused(const std::string& key) {
+        log.Error("The browser did not store preference " + Printable(key) + " (" + writeError + ")");
+        return false;
     }
 
     std::string prefix;
     std::string deckKey;
     Log& log;
+    std::map<std::string, int32_t> pending;
 };
 
 }  // namespace
 
-std::string DefaultPrefsPath() { return "fovea"; }
+std::string DefaultPrefsPath(std::string*) { return "fovea"; }
 
 std::unique_ptr<Prefs> OpenPrefs(const std::string& path, Log& log) {
     if (!browser::StorageAvailable()) {
