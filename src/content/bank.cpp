@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "content/key_table.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "state/categories.h"
@@ -181,10 +182,11 @@ std::optional<std::string> ContentBank::Load(const std::string& dir) {
     try {
         for (const auto& row : CategoryTable()) {
             const std::string file = dir + "/" + FileName(row.category);
-            std::ifstream in(file, std::ios::binary);
-            if (!in) Fail(file, "", "-", "cannot be read");
-            std::stringstream buf;
-            buf << in.rdbuf();
+            std::string text, why;
+            // Links may lead anywhere inside the assets folder, which holds the content folder.
+            const std::string root = dir.find('/') == std::string::npos ? "." : dir.substr(0, dir.find_last_of('/'));
+            if (!ReadAssetFile(file, root.empty() ? "/" : root, kMaxContentFileBytes, text, why))
+                Fail(file, "", "-", why == "does not exist" ? "cannot be read" : why);
             json doc;
             // The parser keeps the last of two equal members silently; content that says a thing
             // twice is ambiguous, so it is refused like any other damage.
@@ -199,7 +201,7 @@ std::optional<std::string> ContentBank::Load(const std::string& dir) {
                 return true;
             };
             try {
-                doc = json::parse(buf.str(), watch);
+                doc = json::parse(text, watch);
             } catch (const json::exception& e) {
                 Fail(file, "", "-", std::string("not valid JSON: ") + e.what());
             }

@@ -2,15 +2,12 @@
 
 #include <sys/stat.h>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace fovea {
 
 namespace {
-bool IsRegularFile(const std::string& file) {
-    struct stat st {};
-    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 const char* const kImageExtensions[] = {".png", ".jpg", ".svg", nullptr};
 const char* const kSoundExtensions[] = {".wav", ".ogg", nullptr};
 }  // namespace
@@ -26,10 +23,16 @@ bool Resources::IsSafePath(const std::string& path) {
     return true;
 }
 
-std::string Resources::Find(const std::string& path, const char* const* extensions) const {
+std::string Resources::Find(const std::string& path, const char* const* extensions, size_t limit) const {
     for (auto* ext = extensions; *ext; ++ext) {
         std::string file = dir + "/" + path + *ext;
-        if (IsRegularFile(file)) return file;
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0) continue;  // not there: no resource, by design silent
+        // There but unusable (a FIFO, a folder, a link out of the folder, too large): said, and
+        // the app goes on without it.
+        std::string why;
+        if (IsReadableAsset(file, dir, limit, why)) return file;
+        log.Error("Resource " + Printable(path) + " cannot be used: " + Printable(file) + " " + why);
     }
     return {};
 }
@@ -37,14 +40,14 @@ std::string Resources::Find(const std::string& path, const char* const* extensio
 // One handle per path, made on first use; a missing file is remembered as a null entry.
 template <class Resource>
 const Resource* Resources::Load(std::map<std::string, std::unique_ptr<Resource>>& cache, const std::string& path,
-                                const char* const* extensions) {
+                                const char* const* extensions, size_t limit) {
     if (!IsSafePath(path)) {
         log.Error("Refused resource path outside the assets folder: " + Printable(path));
         return nullptr;
     }
     auto it = cache.find(path);
     if (it != cache.end()) return it->second.get();
-    std::string file = Find(path, extensions);
+    std::string file = Find(path, extensions, limit);
     auto& slot = cache[path];
     if (!file.empty()) slot = std::make_unique<Resource>(Resource{path, file});
     return slot.get();
@@ -52,18 +55,20 @@ const Resource* Resources::Load(std::map<std::string, std::unique_ptr<Resource>>
 
 ImageRef Resources::LoadImage(const std::string& path) {
     const bool known = images.count(path) > 0;
-    ImageRef ref = Load(images, path, kImageExtensions);
+    ImageRef ref = Load(images, path, kImageExtensions, kMaxPictureFileBytes);
     // The dark theme's variant, when the art has one, sits next to it as `<path>.dark`.
     if (ref && !known) {
         ImageResource& r = *images[path];
-        r.darkFile = Find(path + ".dark", kImageExtensions);
-        r.halfFile = Find(path + ".half", kImageExtensions);
-        r.quarterFile = Find(path + ".quarter", kImageExtensions);
+        r.darkFile = Find(path + ".dark", kImageExtensions, kMaxPictureFileBytes);
+        r.halfFile = Find(path + ".half", kImageExtensions, kMaxPictureFileBytes);
+        r.quarterFile = Find(path + ".quarter", kImageExtensions, kMaxPictureFileBytes);
     }
     return ref;
 }
 
-SoundRef Resources::LoadSound(const std::string& path) { return Load(sounds, path, kSoundExtensions); }
+SoundRef Resources::LoadSound(const std::string& path) {
+    return Load(sounds, path, kSoundExtensions, kMaxSoundFileBytes);
+}
 
 std::string Resources::FileOf(const std::string& relativeFile) const {
     if (!IsSafePath(relativeFile)) return {};

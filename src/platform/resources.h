@@ -27,7 +27,8 @@ using SoundRef = const SoundResource*;
 
 // Loads images and sounds by resource path (no extension) relative to the assets folder.
 // The same path always gives the same handle; a missing file gives none, silently; a path that
-// tries to leave the folder gives none and one error line.
+// tries to leave the folder, or a file that is there but is no regular file inside the folder
+// (after links) or is too large, gives none and one error line.
 class Resources {
 public:
     Resources(std::string assetsDir, Log& log);
@@ -40,10 +41,10 @@ public:
     static bool IsSafePath(const std::string& path);
 
 private:
-    std::string Find(const std::string& path, const char* const* extensions) const;
+    std::string Find(const std::string& path, const char* const* extensions, size_t limit) const;
     template <class Resource>
     const Resource* Load(std::map<std::string, std::unique_ptr<Resource>>& cache, const std::string& path,
-                         const char* const* extensions);
+                         const char* const* extensions, size_t limit);
     std::string dir;
     Log& log;
     std::map<std::string, std::unique_ptr<ImageResource>> images;  // null entry: known missing

@@ -515,7 +515,9 @@ TEST(StorePlace, TheDefaultPathFollowsTheXdgRules) {
         std::string note;
         EXPECT_EQ(DefaultPrefsPath(&note), c.path);
         EXPECT_EQ(!note.empty(), c.noted) << note;
-        if (c.noted) EXPECT_NE(note.find(c.path), std::string::npos) << "the line names the path used: " << note;
+        if (c.noted) {
+            EXPECT_NE(note.find(c.path), std::string::npos) << "the line names the path used: " << note;
+        }
     }
     savedXdg ? setenv("XDG_DATA_HOME", xdgBefore.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     savedHome ? setenv("HOME", homeBefore.c_str(), 1) : unsetenv("HOME");

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "platform/files.h"
 #include "platform/focus.h"
 #include "platform/log.h"
+#include "platform/sdl/picture.h"
 #include "platform/world.h"
 
 namespace fovea::sdl {
@@ -18,24 +20,7 @@ namespace {
 
 constexpr size_t kMaxOpenFonts = 24;
 constexpr uint64_t kKeepDraws = 3;   // textures survive this many draws without being drawn
-constexpr int kMaxImageSide = 2048;  // larger pictures are scaled down once, on decoding
-
-std::vector<unsigned char> ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::vector<unsigned char> data(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    return in ? data : std::vector<unsigned char>{};
-}
-
-std::vector<unsigned char> ReadFirst(std::initializer_list<std::string> files) {
-    for (const auto& f : files) {
-        auto data = ReadFile(f);
-        if (!data.empty()) return data;
-    }
-    return {};
-}
+constexpr int kMaxImageSide = 2048;
 
 int Round(float v) { return static_cast<int>(std::lround(v)); }
 
@@ -57,8 +42,8 @@ SDL_Surface* ToSurfaceFormat(SDL_Surface* in) {
     SDL_LockSurface(in);
     const bool alpha = f == SDL_PIXELFORMAT_RGBA32;  // bytes R, G, B, A
     for (int y = 0; y < in->h; ++y) {
-        const auto* src = static_cast<const unsigned char*>(in->pixels) + y * in->pitch;
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
+        const auto* src = static_cast<const unsigned char*>(in->pixels) + static_cast<size_t>(y) * static_cast<size_t>(in->pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(out->pixels) + static_cast<size_t>(y) * static_cast<size_t>(out->pitch));
         if (alpha) {
             for (int x = 0; x < in->w; ++x, src += 4)
                 dst[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
@@ -79,7 +64,7 @@ bool IsOpaque(SDL_Surface* s) {
     SDL_LockSurface(s);
     bool opaque = true;
     for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(s->pixels) + y * s->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & f->Amask) != f->Amask) {
                 opaque = false;
@@ -110,13 +95,37 @@ bool InitDrawing(Log* log) {
 
 Fonts::Fonts(const std::string& assetsDir, Log* log) {
     const std::string system = "/usr/share/fonts/truetype/noto/";
-    regular = ReadFirst({assetsDir + "/fonts/NotoSans-Regular.ttf",
-                         std::string(FOVEA_SOURCE_DIR) + "/assets/fonts/NotoSans-Regular.ttf",
-                         system + "NotoSans-Regular.ttf"});
-    boldFace = ReadFirst({assetsDir + "/fonts/NotoSans-Bold.ttf",
-                          std::string(FOVEA_SOURCE_DIR) + "/assets/fonts/NotoSans-Bold.ttf", system + "NotoSans-Bold.ttf"});
-    if (boldFace.empty()) boldFace = regular;
-    if (regular.empty() && log) log->Error("No font found: texts are not drawn");
+    // The first of the places that has the face; one that is there but cannot be used is an
+    // error, not a reason to draw with another face or with none.
+    auto face = [&](const char* name, std::vector<unsigned char>& out) {
+        for (const std::string& file : {assetsDir + "/fonts/" + name, std::string(FOVEA_SOURCE_DIR) + "/assets/fonts/" + name,
+                                        system + name}) {
+            std::string bytes, why;
+            if (!ReadAssetFile(file, "", kMaxFontFileBytes, bytes, why)) {
+                if (why == "does not exist") continue;
+                error = "Font " + Printable(file) + " " + why;
+                return;
+            }
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            TTF_Font* probe = TTF_OpenFontRW(rw, 1, 16);
+            if (!probe) {
+                error = "Font " + Printable(file) + " is damaged (" + TTF_GetError() + ")";
+                return;
+            }
+            TTF_CloseFont(probe);
+            out.assign(bytes.begin(), bytes.end());
+            return;
+        }
+    };
+    face("NotoSans-Regular.ttf", regular);
+    if (error.empty()) face("NotoSans-Bold.ttf", boldFace);
+    if (error.empty() && boldFace.empty()) boldFace = regular;
+    if (error.empty() && regular.empty()) error = "No font found: texts cannot be drawn";
+    if (!error.empty()) {
+        regular.clear();
+        boldFace.clear();
+        if (log) log->Error(error);
+    }
 }
 
 Fonts::~Fonts() {
@@ -171,7 +180,7 @@ Color MapColour(const std::vector<std::pair<Color, Color>>& map, Color c) {
 }
 
 Renderer::Renderer(SDL_Renderer* r, const std::string& assetsDir, Log* l, Color canvasColor, ColourScheme darkScheme)
-    : background(canvasColor), dark(std::move(darkScheme)), sdl(r), log(l), fonts(assetsDir, l) {
+    : background(canvasColor), dark(std::move(darkScheme)), sdl(r), log(l), assetsDir(assetsDir), fonts(assetsDir, l) {
     UpdateOutputSize();
 }
 
@@ -355,7 +364,7 @@ SDL_Texture* Renderer::CircleTexture(int r) {
             float dx = static_cast<float>(x) + 0.5f - rr, dy = static_cast<float>(y) + 0.5f - rr;
             float cover = std::clamp(rr - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
             auto a = static_cast<uint32_t>(std::lround(cover * 255));
-            px[y * pitch + x] = (a << 24) | 0x00FFFFFFu;
+            px[static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x)] = (a << 24) | 0x00FFFFFFu;
         }
     }
     SDL_UnlockSurface(s);
@@ -406,25 +415,6 @@ void Renderer::DrawCircle(float cx, float cy, float radius, Color c) {
     SDL_RenderCopy(sdl, disc, nullptr, &dst);
 }
 
-namespace {
-// A PNG's header states its size; a damaged or hostile one claiming tens of thousands of pixels a
-// side would make the decoder allocate gigabytes before it fails. Refuse it unread.
-bool ClaimsHugePng(const std::string& file) {
-    unsigned char head[24] = {};
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) return false;
-    size_t got = SDL_RWread(rw, head, 1, sizeof head);
-    SDL_RWclose(rw);
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got < sizeof head || std::memcmp(head, signature, 8) != 0) return false;
-    auto be32 = [&](int at) {
-        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
-    };
-    const uint64_t w = be32(16), h = be32(20);
-    return w > 16384 || h > 16384 || w * h > 64ull * 1024 * 1024;
-}
-}  // namespace
-
 const std::string& Renderer::FileFor(ImageRef ref) const {
     if (darkNow && !ref->darkFile.empty()) return ref->darkFile;
     // Art with smaller renderings (the splash, the logo) is drawn at its own size in canvas
@@ -448,27 +438,22 @@ Renderer::ImageEntry* Renderer::ImageFor(ImageRef ref) {
     if (it == images.end()) {
         ImageEntry e;
         e.file = &file;
-        const bool huge = ClaimsHugePng(file);
-        if (huge) SDL_SetError("the picture claims to be too large to show");
-        if (SDL_Surface* loaded = huge ? nullptr : IMG_Load(file.c_str())) {
+        std::string why;
+        // Larger pictures are scaled down once, on decoding.
+        if (SDL_Surface* loaded = LoadPicture(file, assetsDir, kMaxImageSide, why)) {
             const bool noAlpha = !loaded->format->Amask && !SDL_HasColorKey(loaded);
             SDL_Surface* s = ToSurfaceFormat(loaded);
             SDL_FreeSurface(loaded);
-            if (s && std::max(s->w, s->h) > kMaxImageSide) {
-                float k = static_cast<float>(kMaxImageSide) / static_cast<float>(std::max(s->w, s->h));
-                SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, Round(s->w * k)),
-                                                                    std::max(1, Round(s->h * k)), 32, kSurfaceFormat);
-                if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) std::swap(s, small);
-                if (small) SDL_FreeSurface(small);
-            }
             if (s) {
                 e.source = s;
                 e.w = s->w;
                 e.h = s->h;
                 e.opaque = noAlpha || IsOpaque(s);
+            } else {
+                why = std::string("cannot be converted (") + SDL_GetError() + ")";
             }
         }
-        if (!e.source && log) log->Error("Cannot decode image " + ref->path + ": " + IMG_GetError());
+        if (!e.source && log) log->Error("Cannot decode image " + ref->path + ": " + Printable(file) + " " + why);
         it = images.emplace(ref, e).first;
     }
     it->second.lastUsed = drawCount;

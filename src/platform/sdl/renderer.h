@@ -30,9 +30,13 @@ public:
     Fonts& operator=(const Fonts&) = delete;
     TTF_Font* At(int pixelSize, bool bold);  // null when no font file could be read
     TextMetrics Metrics(bool bold);
+    // Why the texts cannot be drawn (a font file that is there but cannot be used, or none at
+    // all); empty when they can. The window app stops with it.
+    const std::string& Error() const { return error; }
 
 private:
     std::vector<unsigned char> regular, boldFace;
+    std::string error;
     struct Open {
         int px;
         bool bold;
@@ -63,6 +67,7 @@ public:
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
+    const std::string& FontError() const { return fonts.Error(); }
 
     // Fits the canvas to the current output size; call when the window changes. Without a
     // height the canvas keeps its own.
@@ -135,6 +140,7 @@ private:
 
     SDL_Renderer* sdl;
     Log* log;
+    std::string assetsDir;
     Fonts fonts;
     Letterbox box;
     bool darkNow = false;   // the theme of the last draw

@@ -8,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/sdl/library_lines.h"
+#include "platform/sdl/picture.h"
 #include "platform/world.h"
 
 namespace fovea::sdl {
@@ -17,17 +18,24 @@ constexpr int kIdleWaitMs = 250;
 constexpr int kTickMs = 16;
 constexpr uint64_t kBusyAfterInputMs = 1500;  // covers the short notices that hide themselves
 
-// A window manager shows the icon at a few dozen pixels: the smallest rendering will do.
-void SetIcon(SDL_Window* window, World& world, const std::string& path) {
-    if (path.empty()) return;
-    ImageRef icon = world.resources.LoadImage(path);
+// An icon larger than this cannot be handed to every window system (X refuses a 2048-pixel one
+// and ends the app); it goes through the picture loader and its limits like any picture. A
+// window manager shows it at a few dozen pixels: the smallest rendering will do.
+constexpr int kMaxIconSide = 256;
+
+void SetIcon(SDL_Window* window, World& world, const WindowSetup& setup, Log& log) {
+    if (setup.iconPath.empty()) return;
+    ImageRef icon = world.resources.LoadImage(setup.iconPath);
     if (!icon) return;
     const std::string& file = !icon->quarterFile.empty() ? icon->quarterFile
                               : !icon->halfFile.empty()  ? icon->halfFile
                                                          : icon->file;
-    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+    std::string why;
+    if (SDL_Surface* s = LoadPicture(file, setup.assetsDir, kMaxIconSide, why)) {
         SDL_SetWindowIcon(window, s);
         SDL_FreeSurface(s);
+    } else {
+        log.Error("Cannot use the window icon " + Printable(file) + ": " + why);
     }
 }
 }  // namespace
@@ -157,7 +165,10 @@ std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<WindowApp>(new WindowApp(world, log, std::move(setup), window, r));
+    std::unique_ptr<WindowApp> app(new WindowApp(world, log, std::move(setup), window, r));
+    // Without its font the app would show screens with no words on them.
+    if (!app->renderer->FontError().empty()) return nullptr;
+    return app;
 }
 
 WindowApp::WindowApp(World& wo, Log& l, WindowSetup s, SDL_Window* w, SDL_Renderer* r)
@@ -358,7 +369,7 @@ bool WindowApp::Frame() {
             presented = true;
             if (setup.firstFramePresented) setup.firstFramePresented();
             // Not needed to show the first frame, so set once it is up.
-            SetIcon(window, world, setup.iconPath);
+            SetIcon(window, world, setup, log);
         }
     }
     return !quit && !(setup.quitAsked && setup.quitAsked());

@@ -1,0 +1,97 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace fovea {
+
+namespace {
+
+std::string RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+// Opens the file for reading after the checks; -1 with `why` set.
+int OpenChecked(const std::string& file, const std::string& root, size_t limit, std::string& why) {
+    if (!root.empty()) {
+        const std::string real = RealPath(file), base = RealPath(root);
+        if (real.empty()) {
+            why = errno == ENOENT ? "does not exist" : std::string("cannot be read (") + std::strerror(errno) + ")";
+            return -1;
+        }
+        if (base.empty() || (real != base && real.rfind(base + "/", 0) != 0)) {
+            why = "leads out of the assets folder";
+            return -1;
+        }
+    }
+    // Non-blocking: opening a FIFO must not wait for a writer.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENOENT ? "does not exist" : std::string("cannot be read (") + std::strerror(errno) + ")";
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > limit) {
+        why = "is larger than " + Megabytes(limit);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool IsReadableAsset(const std::string& file, const std::string& root, size_t limit, std::string& why) {
+    int fd = OpenChecked(file, root, limit, why);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+bool ReadAssetFile(const std::string& file, const std::string& root, size_t limit, std::string& data,
+                   std::string& why) {
+    int fd = OpenChecked(file, root, limit, why);
+    if (fd < 0) return false;
+    data.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::string("cannot be read (") + std::strerror(errno) + ")";
+            break;
+        }
+        if (n == 0) {
+            ::close(fd);
+            return true;
+        }
+        // A file that grows while it is read is held to the same limit.
+        if (data.size() + static_cast<size_t>(n) > limit) {
+            why = "is larger than " + Megabytes(limit);
+            break;
+        }
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    data.clear();
+    return false;
+}
+
+}  // namespace fovea
