@@ -59,7 +59,7 @@ int RunWindowed(const Options& options) {
             audio->Open();
         };
         setup.keyPressed = [&](Key key) { PressKey(host.GetWorld(), key); };
-        setup.quitAsked = [&] { return host.QuitRequested(); };
+        setup.quitAsked = [&] { return host.QuitRequested() || StopSignal() != 0; };
         auto app = sdl::WindowApp::Create(host.GetWorld(), log, std::move(setup));
         if (!app) return 1;
         window = app.get();

@@ -1,9 +1,13 @@
 #include "host/automation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "host/app_host.h"
+#include "host/run.h"
 #include "platform/controls.h"
 #include "platform/focus.h"
 #include "shell/network_check.h"
@@ -72,22 +76,64 @@ Object* AutomationDriver::Resolve(Object& root, const std::string& target) {
     return at;
 }
 
+namespace {
+
+const char* TypeName(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        case json::value_t::discarded: return "nothing";
+        default: return "a number";
+    }
+}
+
+// The parser's own account of what was wrong, without its error-class prefix.
+std::string ParseProblem(const json::exception& e) {
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        what = what.substr(close + 2);
+    return what;
+}
+
+// The fields each built-in command takes besides "cmd"; a front end's commands check their own.
+const std::map<std::string, std::set<std::string>>& Fields() {
+    static const std::map<std::string, std::set<std::string>> fields = {
+        {"tree", {}},    {"get", {"target"}}, {"tap", {"target"}},       {"advance", {"seconds"}},
+        {"prefs", {}},   {"log", {}},         {"quit", {}},              {"checkconnection", {}},
+        {"gethtml", {"url"}}, {"clock", {"days"}}, {"deck", {}},
+    };
+    return fields;
+}
+
+}  // namespace
+
 std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
+    if (auto nul = line.find('\0'); nul != std::string::npos)
+        return Error("the line holds a NUL byte at byte " + std::to_string(nul + 1));
     json cmd;
     try {
         cmd = json::parse(line);
-    } catch (const json::exception&) {
-        return Error("not a JSON object");
+    } catch (const json::exception& e) {
+        return Error("not JSON: " + ParseProblem(e));
     }
-    if (!cmd.is_object()) return Error("not a JSON object");
+    if (!cmd.is_object()) return Error(std::string("not a JSON object but ") + TypeName(cmd));
     auto c = cmd.find("cmd");
-    if (c == cmd.end() || !c->is_string()) return Error("missing field: cmd");
+    if (c == cmd.end()) return Error("missing field: cmd");
+    if (!c->is_string()) return Error(std::string("cmd must be a string, not ") + TypeName(*c));
     const std::string name = c->get<std::string>();
+    if (auto known = Fields().find(name); known != Fields().end())
+        for (auto it = cmd.begin(); it != cmd.end(); ++it)
+            if (it.key() != "cmd" && !known->second.count(it.key()))
+                return Error("unknown field for " + name + ": " + it.key());
     World& world = host.GetWorld();
     try {
         auto target = [&]() -> Object* {
             auto t = cmd.find("target");
-            if (t == cmd.end() || !t->is_string()) throw std::invalid_argument("missing field: target");
+            if (t == cmd.end()) throw std::invalid_argument("missing field: target");
+            if (!t->is_string()) throw std::invalid_argument(std::string("target must be a string, not ") + TypeName(*t));
             Object* o = Resolve(world.Root(), t->get<std::string>());
             if (!o) throw std::invalid_argument("unknown target: " + t->get<std::string>());
             return o;
@@ -104,17 +150,12 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
         }
         if (name == "advance") {
             auto s = cmd.find("seconds");
-            if (s == cmd.end() || !s->is_number()) return Error("missing field: seconds");
+            if (s == cmd.end()) return Error("missing field: seconds");
+            if (!s->is_number()) return Error(std::string("seconds must be a number, not ") + TypeName(*s));
             double seconds = s->get<double>();
-            if (!std::isfinite(seconds) || seconds < 0 || seconds > 3600) return Error("seconds must lie in 0..3600");
-            // Frames of 1/60 s; the last one takes what is left.
-            const double frame = 1.0 / 60.0;
-            double left = seconds;
-            while (left > 1e-9) {
-                double step = left < frame ? left : frame;
-                host.Frame(static_cast<float>(step));
-                left -= step;
-            }
+            if (!std::isfinite(seconds) || seconds < 0 || seconds > 3600)
+                return Error("seconds out of range: " + s->dump() + " (it must lie in 0..3600)");
+            Advance(seconds);
             return Dump(json{{"ok", true}});
         }
         if (name == "prefs") {
@@ -179,14 +220,65 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
     }
 }
 
+void AutomationDriver::Advance(double seconds) {
+    // Frames of 1/60 s while something may be settling (just after the command or a due step:
+    // new behaviours start, taps take effect); in between, the time until the next due step in
+    // one frame. Every behaviour counts the time it is given, so the end state is the one of
+    // frame after frame, in time proportional to the steps that come due.
+    const double frame = 1.0 / 60.0;
+    Scheduler& scheduler = host.GetWorld().scheduler;
+    double left = seconds;
+    int settling = 2;
+    while (left > 1e-9) {
+        double step = std::min(left, frame);
+        if (settling > 0) {
+            --settling;
+        } else {
+            auto next = scheduler.NextDue();
+            double until = next ? *next - scheduler.Now() : left;
+            if (until <= left) settling = 2;
+            step = std::max(step, std::min(left, until));
+        }
+        host.Frame(static_cast<float>(step));
+        left -= step;
+    }
+}
+
+namespace {
+
+// One line of at most `limit` bytes; a longer one is read to its end and reported. False at the
+// end of input (or when the read was cut by a stop signal); a last line without its newline
+// still counts.
+bool ReadLine(std::istream& in, std::string& line, size_t limit, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (int ch = buf->sbumpc(); ch != std::char_traits<char>::eof(); ch = buf->sbumpc()) {
+        any = true;
+        if (ch == '\n') return true;
+        if (line.size() < limit)
+            line.push_back(static_cast<char>(ch));
+        else
+            tooLong = true;
+    }
+    return any;
+}
+
+}  // namespace
+
 void AutomationDriver::Run(std::istream& in, std::ostream& out) {
     std::string line;
-    bool quit = false;
-    while (!quit && std::getline(in, line)) {
-        if (line.empty()) continue;
-        out << Handle(line, quit) << '\n';
+    bool quit = false, tooLong = false;
+    while (!quit && !StopSignal() && ReadLine(in, line, kMaxLineBytes, tooLong)) {
+        if (StopSignal()) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() && !tooLong) continue;
+        out << (tooLong ? Error("line longer than " + std::to_string(kMaxLineBytes) + " bytes") : Handle(line, quit))
+            << '\n';
         out.flush();
-        if (host.QuitRequested()) break;
+        // Nobody reads the replies any more (a closed pipe): nothing more can be said.
+        if (!out || host.QuitRequested()) break;
     }
 }
 

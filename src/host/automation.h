@@ -16,7 +16,12 @@ public:
     explicit AutomationDriver(AppHost& host);
     // Answers one line; sets `quit` on {"cmd":"quit"}. Never throws on bad input.
     std::string Handle(const std::string& line, bool& quit);
+    // One reply per line until end of input, {"cmd":"quit"}, the app quitting, a stop signal
+    // (see CatchStopSignals) or a reply that cannot be written. A last line without its newline
+    // is still run; a line longer than kMaxLineBytes is refused whole.
     void Run(std::istream& in, std::ostream& out);
+
+    static constexpr size_t kMaxLineBytes = 1u << 20;
 
     // Finds an object by names joined with "/": each step is the first descendant with that
     // name (depth first, child order) below the previous step.
@@ -26,6 +31,7 @@ public:
     std::function<std::string(const std::string& cmd, const void* json)> extension;
 
 private:
+    void Advance(double seconds);
     AppHost& host;
 };
 

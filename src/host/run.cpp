@@ -1,5 +1,7 @@
 #include "host/run.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -14,14 +16,26 @@ namespace fovea {
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
+void OnSignal(int signal) { gStop = signal; }
 }  // namespace
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read of the driver's input that a signal cuts returns, and the loop ends.
+    action.sa_flags = 0;
+    for (int signal : {SIGHUP, SIGINT, SIGPIPE, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+int StopSignal() { return gStop; }
 
 int Run(const Options& options, const FrontEnd& frontEnd) {
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (options.checkContent) return CheckContent(assets, std::cerr);
     if (options.contentReport) return ContentReport(assets, std::cout, std::cerr);
 
+    CatchStopSignals();
     Log log;
     log.echoFrom = options.verbose ? LogLevel::Debug : LogLevel::Warning;
     if (options.dumpBank) {
@@ -31,7 +45,7 @@ int Run(const Options& options, const FrontEnd& frontEnd) {
         return DumpBank(host, std::cout, std::cerr);
     }
     if (options.monkeyEvents) return RunMonkey(options, *options.monkeyEvents, frontEnd.makePlatform);
-    if (!options.headless && frontEnd.runWindowed) return frontEnd.runWindowed(options);
+    if (!options.headless && frontEnd.runWindowed) return ExitStatus(frontEnd.runWindowed(options));
 
     AppHost host(options, log, frontEnd.makePlatform(log));
     host.Start();
@@ -44,19 +58,17 @@ int Run(const Options& options, const FrontEnd& frontEnd) {
         AutomationDriver driver(host);
         if (frontEnd.extendDriver) frontEnd.extendDriver(host, driver);
         driver.Run(std::cin, std::cout);
-        return 0;
+        return ExitStatus(0);
     }
     // Headless without a driver: run in real time until asked to stop.
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     auto last = std::chrono::steady_clock::now();
-    while (!gStop && !host.QuitRequested()) {
+    while (!StopSignal() && !host.QuitRequested()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         auto now = std::chrono::steady_clock::now();
         host.Frame(std::chrono::duration<float>(now - last).count());
         last = now;
     }
-    return 0;
+    return ExitStatus(0);
 }
 
 }  // namespace fovea

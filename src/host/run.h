@@ -22,4 +22,11 @@ struct FrontEnd {
 // Runs the app as the options ask: checks, automation, monkey, headless or in a window.
 int Run(const Options& options, const FrontEnd& frontEnd);
 
+// SIGHUP, SIGINT, SIGPIPE and SIGTERM end the app as quitting does: the loops stop, the store
+// is closed with anything it still owes, and the exit status is 128 + the signal's number (129,
+// 130, 141, 143). Run() catches them; a loop of its own asks StopSignal().
+void CatchStopSignals();
+int StopSignal();  // the signal that asked the app to stop; 0 when none did
+inline int ExitStatus(int code) { return StopSignal() ? 128 + StopSignal() : code; }
+
 }  // namespace fovea

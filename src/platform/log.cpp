@@ -6,10 +6,12 @@ namespace fovea {
 
 void Log::Write(LogLevel level, const std::string& text) {
     lines.push_back({level, text});
-    // Keep memory bounded in very long sessions (monkey runs): drop lines already handed out.
-    if (lines.size() > 20000 && taken > 10000) {
-        lines.erase(lines.begin(), lines.begin() + static_cast<long>(taken));
-        taken = 0;
+    if (lines.size() > kKeptLines) {
+        lines.pop_front();
+        if (taken > 0)
+            --taken;
+        else
+            ++dropped;
     }
     if (echoToStderr && level >= echoFrom) {
         // One line on stderr per call, whatever the text holds; the stored text stays exact.
@@ -44,8 +46,11 @@ std::string Printable(const std::string& text) {
 }
 
 std::vector<LogLine> Log::TakeNew() {
-    std::vector<LogLine> out(lines.begin() + static_cast<long>(taken), lines.end());
+    std::vector<LogLine> out;
+    if (dropped > 0) out.push_back({LogLevel::Warning, std::to_string(dropped) + " earlier lines were not kept"});
+    out.insert(out.end(), lines.begin() + static_cast<long>(taken), lines.end());
     taken = lines.size();
+    dropped = 0;
     return out;
 }
 
@@ -60,6 +65,7 @@ size_t Log::Count(const std::string& text) const {
 void Log::Clear() {
     lines.clear();
     taken = 0;
+    dropped = 0;
 }
 
 }  // namespace fovea

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,10 @@ struct LogLine {
     std::string text;
 };
 
-// Lines of four levels, one per call, exactly the text given. Every line is kept so the
-// automation driver and tests can read it; those from `echoFrom` up also go to stderr (unless
-// muted, as in unit tests). By default only warnings and errors reach a user's terminal.
+// Lines of four levels, one per call, exactly the text given. The latest kKeptLines are kept so
+// the automation driver and tests can read them (an app that is never asked for its log does
+// not grow); those from `echoFrom` up also go to stderr (unless muted, as in unit tests). By
+// default only warnings and errors reach a user's terminal.
 class Log {
 public:
     void Debug(const std::string& text) { Write(LogLevel::Debug, text); }
@@ -26,8 +29,11 @@ public:
     void Error(const std::string& text) { Write(LogLevel::Error, text); }
     void Write(LogLevel level, const std::string& text);
 
-    const std::vector<LogLine>& Lines() const { return lines; }
-    // Lines written since the previous call.
+    static constexpr size_t kKeptLines = 10000;
+
+    const std::deque<LogLine>& Lines() const { return lines; }
+    // Lines written since the previous call; when more were written than are kept, the first
+    // line says how many went.
     std::vector<LogLine> TakeNew();
     bool Contains(const std::string& text) const;
     size_t Count(const std::string& text) const;
@@ -37,8 +43,9 @@ public:
     LogLevel echoFrom = LogLevel::Warning;  // LogLevel::Debug with --verbose
 
 private:
-    std::vector<LogLine> lines;
-    size_t taken = 0;
+    std::deque<LogLine> lines;
+    size_t taken = 0;    // of the kept lines, handed out by TakeNew
+    size_t dropped = 0;  // lines gone before TakeNew handed them out
 };
 
 // A text from outside the app (an address, a path, a file's content) made safe for one log

@@ -24,6 +24,13 @@ void Scheduler::Advance(double seconds) {
     }
 }
 
+std::optional<double> Scheduler::NextDue() const {
+    std::optional<double> next;
+    for (const auto& s : steps)
+        if (!next || s.due < *next) next = s.due;
+    return next;
+}
+
 void Scheduler::CancelOwnedBy(const Object& owner) {
     steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& s) { return s.owner == &owner; }),
                 steps.end());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace fovea {
@@ -17,6 +18,8 @@ public:
     void CancelOwnedBy(const Object& owner);
     double Now() const { return now; }
     size_t Pending() const { return steps.size(); }
+    // When the earliest pending step comes due; nothing when none is pending.
+    std::optional<double> NextDue() const;
 
 private:
     struct Step {
