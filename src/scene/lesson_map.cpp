@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "state/categories.h"
 #include "state/game_manager.h"
+#include "state/player_pref_manager.h"
 #include "state/review_deck.h"
 
 namespace fovea {
@@ -637,6 +638,18 @@ void WireLessonMap(Object& root) {
     auto* cli = Find(root, "CirclyLevelIndicator").Get<CirclyLevelIndicator>();
     auto* boxes = Find(root, "PopUpBoxes").Get<PopUpBoxes>();
     cli->lessonsCanvas = &canvas;
+
+    // Another copy of the app (another browser tab) changed a level: the map shows what is
+    // stored now, a deletion of progress included.
+    Prefs* prefs = &World::Current().prefs;
+    prefs->onOutsideChange = [](const std::string& key) {
+        for (const auto& row : CategoryTable()) {
+            if (key != row.progressKey) continue;
+            if (auto* clp = CategoryLevelProgress::CLP) *clp->Field(row.category) = PlayerPrefManager::GetLevel(row.category);
+            if (auto* indicator = CirclyLevelIndicator::CLI) indicator->CirclyLevelIndicatorCheck();
+        }
+    };
+    World::Current().AtTeardown([prefs] { prefs->onOutsideChange = nullptr; });
     auto boxFields = boxes->BoxFields();
     struct OpenBox {
         Object* box;

@@ -10,14 +10,14 @@
 // with a display, so that run needs one, e.g. under xvfb-run). Every pass loads the app at
 // device pixel ratios 1, 2 and 3 and compares each first picture with the app's own drawing of
 // the same state, then changes the ratio and turns the phone on the running page. The full pass
-// (the default) also plays a level to the end, reloads and finds the level
-// raised, checks the persistent-storage request and its line in the settings, marks a favourite
-// and finds it after a restart of the browser on the same profile, opens a link in a new tab,
-// quits back to the map, checks the page fetch and the connectivity check, reads the map, the
-// settings and a question through the page's screen-reader layer and plays a level with the
-// keyboard alone, and loads the app with the server stopped and the network off (from the
-// service worker). Screenshots and
-// timings (figures.json) go to OUT_DIR.
+// (the default) also plays a level to the end, reloads and finds the level raised, checks the
+// persistent-storage request and its line in the settings, marks a favourite and finds it after
+// a restart of the browser on the same profile, finds a level stored by a second tab on the
+// first tab's map, opens a link in a new tab, quits back to the map, checks the page fetch and
+// the connectivity check, reads the map, the settings and a question through the page's
+// screen-reader layer and plays a level with the keyboard alone, and loads the app with the
+// server stopped and the network off (from the service worker). Screenshots and timings
+// (figures.json) go to OUT_DIR.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -728,6 +728,23 @@ async function main() {
   await drawnInFull(page, '390x844@3-favourites-question');
   await liveChanges(page, 'question');
   await tap(page, targetOf(find(tree, 'XButton')));
+
+  // ---- two tabs: what one stores reaches the other's map, a deletion too ----
+  await waitFor(page, (t) => !!find(t, 'lessonsCanvas') && !find(t, 'questionsCanvas'), 'the lesson map after the favourites run');
+  const other = await browser.newPage();
+  await other.setViewport(viewport(PHONE, 3));
+  watch(other);
+  await other.goto(url);
+  await waitForApp(other);
+  await waitFor(other, splashGone, 'the splash screen to go in the second tab');
+  await other.evaluate(() => localStorage.setItem('fovea:OrbitLVL', 'i:4'));
+  await page.bringToFront();
+  tree = await waitFor(page, (t) => find(t, 'circlyTextOrbit')?.text === '4', "another tab's level on this tab's map");
+  check((await prefs(page)).OrbitLVL === 4, "another tab's level reaches this tab's map and store");
+  await other.evaluate(() => localStorage.removeItem('fovea:OrbitLVL'));
+  tree = await waitFor(page, (t) => find(t, 'circlyTextOrbit')?.text === '1', "another tab's deletion on this tab's map");
+  check(!('OrbitLVL' in (await prefs(page))), "another tab's deletion of a level reaches this tab");
+  await other.close();
   await page.setViewport(viewport(PHONE, 3));
 
   // ---- readable on any phone: the whole screen, 200% text, the dark theme ----

@@ -54,6 +54,37 @@ EM_JS(uint8_t*, fovea_storage_entries, (const char* prefixPtr, int prefixLen, in
     return out;
 });
 
+// The storage event of other tabs, handed to fovea_storage_changed as byte runs.
+EM_JS(void, fovea_storage_listen, (const char* prefixPtr, int prefixLen), {
+    var prefix = "";
+    for (var i = 0; i < prefixLen; i++) prefix += String.fromCharCode(HEAPU8[prefixPtr + i]);
+    if (typeof window === "undefined") return;
+    if (window.foveaStorageListener) window.removeEventListener("storage", window.foveaStorageListener);
+    window.foveaStorageListener = function(e) {
+        try {
+            if (e.storageArea !== localStorage || e.key === null || e.key.lastIndexOf(prefix, 0) !== 0) return;
+        } catch (err) {
+            return;
+        }
+        var key = e.key.substring(prefix.length);
+        var value = e.newValue;
+        function put(s) {
+            var p = _malloc(s.length + 1);
+            for (var c = 0; c < s.length; c++) HEAPU8[p + c] = s.charCodeAt(c) & 255;
+            return p;
+        }
+        var k = put(key);
+        var v = value === null ? 0 : put(value);
+        try {
+            _fovea_storage_changed(k, key.length, v, value === null ? 0 : value.length, value === null ? 1 : 0);
+        } finally {
+            _free(k);
+            if (v) _free(v);
+        }
+    };
+    window.addEventListener("storage", window.foveaStorageListener);
+});
+
 // A malloc'ed copy of one entry's bytes, its length in *size; null when absent.
 EM_JS(uint8_t*, fovea_storage_get, (const char* keyPtr, int keyLen, int* size), {
     var key = "";
@@ -266,6 +297,16 @@ std::optional<std::string> StorageGet(const std::string& key) {
     return value;
 }
 
+namespace {
+std::function<void(const std::string&, const std::optional<std::string>&)> gStorageChanged;
+}  // namespace
+
+void OnStorageChange(const std::string& prefix,
+                     std::function<void(const std::string& key, const std::optional<std::string>& value)> changed) {
+    gStorageChanged = std::move(changed);
+    fovea_storage_listen(prefix.data(), static_cast<int>(prefix.size()));
+}
+
 Online OnlineState() {
     switch (fovea_online_state()) {
         case 0: return Online::No;
@@ -324,3 +365,11 @@ void MirrorScreen(const std::string& nodesJson) { fovea_mirror(nodesJson.c_str()
 void Announce(const std::string& text) { fovea_announce(text.c_str()); }
 
 }  // namespace fovea::browser
+
+extern "C" EMSCRIPTEN_KEEPALIVE void fovea_storage_changed(const char* key, int keyLen, const char* value,
+                                                           int valueLen, int removed) {
+    if (!fovea::browser::gStorageChanged) return;
+    std::optional<std::string> v;
+    if (!removed) v = std::string(value, static_cast<size_t>(valueLen));
+    fovea::browser::gStorageChanged(std::string(key, static_cast<size_t>(keyLen)), v);
+}

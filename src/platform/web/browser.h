@@ -4,6 +4,7 @@
 // on the page's main thread; outside a browser page (node) each call answers "not available".
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,11 @@ bool StorageAvailable();
 std::map<std::string, std::string> StorageEntries(const std::string& prefix);
 // False when the browser refused the write (quota, storage switched off); the reason is set.
 bool StorageSet(const std::string& key, const std::string& value, std::string& reason);
+// Calls `changed` with (key without the prefix, new value or nothing when removed) for each
+// change another tab of this site makes to an entry whose key starts with `prefix` (the
+// browser's storage event). One listener; a later call replaces it.
+void OnStorageChange(const std::string& prefix,
+                     std::function<void(const std::string& key, const std::optional<std::string>& value)> changed);
 // The entry as another tab may have left it; nothing when it is absent.
 std::optional<std::string> StorageGet(const std::string& key);
 bool StorageRemove(const std::string& key, std::string& reason);

@@ -54,7 +54,12 @@ public:
             }
         }
         LoadDeck();
+        // Another tab's writes reach this tab's entries, and whoever listens here.
+        browser::OnStorageChange(prefix, [this](const std::string& key, const std::optional<std::string>& stored) {
+            OutsideChange(key, stored);
+        });
     }
+    ~BrowserPrefs() override { browser::OnStorageChange(prefix, nullptr); }
 
     bool PutReviewCard(const ReviewCard& card) override {
         return ChangeDeck([&] { return MemoryPrefs::PutReviewCard(card); });
@@ -109,6 +114,18 @@ public:
     }
 
 private:
+    void OutsideChange(const std::string& key, const std::optional<std::string>& stored) {
+        if (!stored) {
+            MemoryPrefs::DeleteKey(key);
+        } else if (stored->rfind("s:", 0) == 0) {
+            MemoryPrefs::SetString(key, stored->substr(2));
+        } else if (auto v = ParseInt(*stored)) {
+            MemoryPrefs::SetInt(key, *v);
+        } else {
+            return;  // not ours to read; the entry stays as this tab knew it
+        }
+        if (onOutsideChange) onOutsideChange(key);
+    }
     void LoadDeck() {
         auto found = browser::StorageEntries(deckKey);
         auto it = found.find("");
