@@ -66,9 +66,16 @@ class AppDied(Exception):
 
 class App:
     def __init__(self, binary, assets, prefs, seed):
+        # stderr goes to a file so that an app that dies on its own can say why.
+        self.errors = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(
             [binary, "--automation", "--assets", assets, "--prefs", prefs, "--seed", str(seed)],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.errors)
+
+    def last_words(self):
+        self.errors.seek(0)
+        lines = self.errors.read().decode(errors="replace").strip().splitlines()
+        return " | ".join(lines[-6:])
 
     def send(self, cmd):
         self.proc.stdin.write((json.dumps(cmd) + "\n").encode())
@@ -81,7 +88,8 @@ class App:
             raise AppDied("the app went away before %s" % json.dumps(cmd))
         line = self.proc.stdout.readline()
         if not line:
-            raise AppDied("no reply to %s (exit status %s)" % (json.dumps(cmd), self.proc.wait()))
+            status = self.proc.wait()
+            raise AppDied("no reply to %s (exit status %s; stderr: %s)" % (json.dumps(cmd), status, self.last_words()))
         return json.loads(line)
 
     def kill(self):
