@@ -31,7 +31,17 @@ add_custom_command(OUTPUT ${FOVEA_DIST_OUT}/changelog.gz
 add_custom_command(OUTPUT ${FOVEA_DIST_OUT}/fovea.1.gz
   COMMAND gzip -9nc ${FOVEA_DIST}/fovea.1 > ${FOVEA_DIST_OUT}/fovea.1.gz
   DEPENDS ${FOVEA_DIST}/fovea.1)
-add_custom_target(fovea_dist ALL DEPENDS ${icon_outputs} ${FOVEA_DIST_OUT}/changelog.gz ${FOVEA_DIST_OUT}/fovea.1.gz)
+# The credits and privacy pages the settings open: copied to p/ in the build tree, where a run
+# from it finds them, and installed to share/fovea/p beside the data.
+set(FOVEA_PAGES credits.html privacy-policy.html)
+set(page_outputs)
+foreach(page ${FOVEA_PAGES})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/p/${page}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/p/${page} ${CMAKE_BINARY_DIR}/p/${page}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/p/${page} VERBATIM)
+  list(APPEND page_outputs ${CMAKE_BINARY_DIR}/p/${page})
+endforeach()
+add_custom_target(fovea_dist ALL DEPENDS ${icon_outputs} ${FOVEA_DIST_OUT}/changelog.gz ${FOVEA_DIST_OUT}/fovea.1.gz ${page_outputs})
 
 install(TARGETS fovea RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The data as the build made it: content, fonts with their licence, rendered art and sounds, so
@@ -45,6 +55,7 @@ foreach(size ${FOVEA_ICON_SIZES})
 endforeach()
 install(FILES ${FOVEA_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${FOVEA_APP_ID}.svg)
+install(FILES ${page_outputs} DESTINATION ${CMAKE_INSTALL_DATADIR}/fovea/p)
 install(FILES ${FOVEA_DIST}/copyright ${FOVEA_DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fovea)
 install(FILES ${FOVEA_DIST_OUT}/fovea.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

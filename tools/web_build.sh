@@ -6,7 +6,8 @@
 # Installs what is missing (tools/install_deps.sh web: the desktop build's tools, Debian's
 # emscripten, and the browsers, node and npm modules of the browser test), builds the C
 # libraries for wasm once (tools/web_deps.sh), then the app. The result, ready to serve:
-# index.html, fovea.js, fovea.wasm, fovea.data, manifest.webmanifest, sw.js and icons/.
+# index.html, fovea.js, fovea.wasm, fovea.data, manifest.webmanifest, sw.js, icons/ and p/ (the
+# credits and privacy pages).
 #
 # The libraries take minutes to build and do not depend on the checkout, only on the scripts
 # that build them and on the compiler: they are kept outside it, in

@@ -16,6 +16,9 @@ const FILES = [
   'icons/icon-192.png',
   'icons/icon-512.png',
   'icons/maskable-512.png',
+  // The credits and privacy pages the settings open, readable offline too.
+  'p/credits.html',
+  'p/privacy-policy.html',
 ];
 
 self.addEventListener('install', (event) => {
@@ -40,8 +43,10 @@ self.addEventListener('fetch', (event) => {
   if (url.origin !== self.location.origin) return;  // links and HTTP requests of the app go out as they are
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    // Any page address of the app opens the app (the start address may carry a query).
-    const key = request.mode === 'navigate' ? 'index.html' : request;
+    // Any page address of the app opens the app (the start address may carry a query), except
+    // the pages cached under p/, which open as themselves.
+    const page = request.mode === 'navigate' && /\/p\/[a-z0-9-]+\.html$/.test(url.pathname);
+    const key = request.mode === 'navigate' && !page ? 'index.html' : request;
     const hit = await cache.match(key, { ignoreSearch: request.mode === 'navigate' });
     if (hit) return hit;
     return fetch(request);

@@ -14,6 +14,11 @@ std::string DefaultAssetsDir() {
     return FOVEA_DEFAULT_ASSETS;
 }
 
+std::string DefaultPagesDir() {
+    if (std::string installed = InstalledDataDir(); !installed.empty()) return installed + "/p";
+    return FOVEA_DEFAULT_PAGES;
+}
+
 AppHost::AppHost(const Options& o, Log& l, std::unique_ptr<HostPlatform> p, std::unique_ptr<Audio> a)
     : options(o), log(l), assetsDir(o.assetsDir.empty() ? DefaultAssetsDir() : o.assetsDir), random(o.seed),
       audio(a ? std::move(a) : std::make_unique<SilentAudio>()), platform(std::move(p)) {
@@ -29,6 +34,8 @@ AppHost::AppHost(const Options& o, Log& l, std::unique_ptr<HostPlatform> p, std:
     }
     resources = std::make_unique<Resources>(assetsDir, log);
     platform->launchBrowser = !o.headless;
+    platform->siteAddress = HostPlatform::UsableSite(FOVEA_SITE_URL);
+    platform->pagesDir = DefaultPagesDir();
     MakeWorld();
 }
 

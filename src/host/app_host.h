@@ -70,6 +70,9 @@ private:
 };
 
 std::string DefaultAssetsDir();
+// The credits and privacy pages on this machine: beside the installed data ("share/fovea/p"),
+// else the build tree's copy.
+std::string DefaultPagesDir();
 
 // Makes the running system's platform for one app (the entry point knows which one).
 using PlatformMaker = std::function<std::unique_ptr<HostPlatform>(Log& log)>;

@@ -190,6 +190,7 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
                 lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
             return Dump(json{{"ok", true}, {"lines", lines}});
         }
+        if (name == "links") return Dump(json{{"ok", true}, {"links", host.GetPlatform().openedUrls}});
         if (name == "quit") {
             quit = true;
             return Dump(json{{"ok", true}});

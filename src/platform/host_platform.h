@@ -18,6 +18,7 @@ public:
     ~HostPlatform() override = default;
 
     void OpenUrl(const std::string& url) final;
+    void OpenOwnPage(const std::string& page) final;
     void Quit() override { quitRequested = true; }
 
     // Links are recorded instead of opened when this is false (headless runs and tests).
@@ -30,8 +31,21 @@ public:
     // would quietly rewrite (spaces, control characters). Throws std::invalid_argument otherwise.
     static void CheckHttpAddress(const std::string& url);
 
+    // Where the app's own pages are opened from: the site configured at build time ("" for none:
+    // then the copies in pagesDir, as file:// addresses). AppHost sets both.
+    std::string siteAddress;
+    std::string pagesDir;
+    // The configured site as OpenOwnPage uses it: an http or https address without its trailing
+    // slash, or "" when none is set or it is a placeholder (example.org, .example, .invalid ...).
+    static std::string UsableSite(const std::string& configured);
+    // A local file as a file:// address, every byte outside A-Z a-z 0-9 - . _ ~ / percent-encoded.
+    static std::string FileAddress(const std::string& absolutePath);
+
 protected:
     virtual void LaunchLink(const std::string& url) = 0;  // the platform's way of showing an accepted link
+    // The address of one of the app's pages, or "" when it has none: the site's, else the
+    // installed copy's. The web build serves them itself and answers with its own address.
+    virtual std::string OwnPageAddress(const std::string& page);
     Log& log;
 };
 

@@ -70,6 +70,9 @@ class Platform {
 public:
     virtual ~Platform() = default;
     virtual void OpenUrl(const std::string& url) = 0;
+    // One of the pages that come with the app ("credits.html", "privacy-policy.html"), wherever
+    // this platform keeps them.
+    virtual void OpenOwnPage(const std::string& page) = 0;
     virtual void Quit() = 0;
     virtual Reachability QueryReachability() = 0;
     // Throws std::invalid_argument when the address cannot be made into an HTTP request.

@@ -181,11 +181,9 @@ void DeleteAllProgress::OnClickDeleteProgress() {
     }
 }
 
-void CreditsButton::OnClick() { World::Current().platform.OpenUrl(std::string(FOVEA_SITE_URL) + "/p/credits.html"); }
+void CreditsButton::OnClick() { World::Current().platform.OpenOwnPage("credits.html"); }
 
-void PrivacyPolicyButton::OnClick() {
-    World::Current().platform.OpenUrl(std::string(FOVEA_SITE_URL) + "/p/privacy-policy.html");
-}
+void PrivacyPolicyButton::OnClick() { World::Current().platform.OpenOwnPage("privacy-policy.html"); }
 
 void RateUs::OnClick() { World::Current().platform.OpenUrl("market://details?id=" FOVEA_PACKAGE_ID); }
 

@@ -72,6 +72,39 @@ TEST_F(LinkTest, OnlyWebAndStoreAddressesOpen) {
     }
 }
 
+// The app's own pages come only from its own folder or its configured site: a page name that
+// could reach anything else is refused, and a placeholder site counts as none.
+TEST_F(LinkTest, OwnPagesAreOnlyTheAppsAndAPlaceholderSiteIsNone) {
+    for (const char* page : {"../credits.html", "p/credits.html", "credits.htm", "Credits.html", ".html", "",
+                             "credits.html\n", "%2e%2e.html"}) {
+        SCOPED_TRACE(Printable(page));
+        log.Clear();
+        platform.siteAddress = "https://fovea-quiz.org";
+        platform.OpenOwnPage(page);
+        EXPECT_TRUE(platform.openedUrls.empty());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    }
+    const struct {
+        std::string configured, used;
+    } sites[] = {
+        {"", ""},
+        {"https://fovea.example.org", ""},  // the old default
+        {"https://fovea.example.org/", ""},
+        {"http://EXAMPLE.com", ""},
+        {"https://docs.fovea.test:8080", ""},
+        {"https://fovea.invalid/x", ""},
+        {"https://fovea.example", ""},
+        {"ftp://fovea-quiz.org", ""},
+        {"https://", ""},
+        {"https://fovea-quiz.org/", "https://fovea-quiz.org"},
+        {"https://quiz.org/fovea//", "https://quiz.org/fovea"},
+        {"http://myexample.org", "http://myexample.org"},  // only the reserved names are placeholders
+        {"https://example.org.fovea-quiz.org", "https://example.org.fovea-quiz.org"},
+    };
+    for (const auto& c : sites) EXPECT_EQ(HostPlatform::UsableSite(c.configured), c.used) << c.configured;
+}
+
 using testing::LoopbackServer;
 
 std::string Head(int status, const std::string& extra = "") {

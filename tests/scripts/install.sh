@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed app: `cmake --install` into a temporary prefix and the Debian package unpacked into
-# a folder both run from another working directory without the build tree; the desktop entry, the
+# a folder both run from another working directory without the build tree and open the credits
+# and privacy pages installed with them (the build tree its own copies); the desktop entry, the
 # AppStream metadata and the package pass their validators. Exit 77 (a skip) when a tool the
 # README's commands install is missing.
 set -euo pipefail
@@ -12,6 +13,29 @@ done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 id=$(sed -n 's/^FOVEA_APP_ID:STRING=//p' "$build/CMakeCache.txt")
+
+# The credits and privacy pages the settings open: the copies in PAGES as file:// addresses, or
+# the site's when one was configured at build time (a placeholder such as example.org is none).
+site=$(sed -n 's/^FOVEA_SITE_URL:STRING=//p' "$build/CMakeCache.txt")
+case $site in "" | *example.* | *.example | *.example/* | *.invalid | *.invalid/* | *.test | *.test/*) site= ;; esac
+check_pages() {
+    local bin=$1 pages=$2 what=$3 out page want
+    mkdir -p "$tmp/elsewhere"
+    out=$(cd "$tmp/elsewhere" && printf '%s\n' '{"cmd":"advance","seconds":3.5}' '{"cmd":"tap","target":"SettingsButton"}' \
+          '{"cmd":"tap","target":"CreditsButton"}' '{"cmd":"tap","target":"PrivacyPolicyButton"}' '{"cmd":"links"}' \
+          '{"cmd":"quit"}' | "$bin" --automation --prefs ":memory:" | sed -n 5p)
+    for page in credits.html privacy-policy.html; do
+        if [ -n "$site" ]; then
+            want=${site%/}/p/$page
+        else
+            grep -q '<html lang="en">' "$pages/$page" 2>/dev/null || { echo "$what: no page $pages/$page"; exit 1; }
+            want=$(python3 -c 'import sys, urllib.parse; print("file://" + urllib.parse.quote(sys.argv[1]))' "$pages/$page")
+        fi
+        grep -qF "\"$want\"" <<<"$out" || { echo "$what: the settings do not open $want: $out"; exit 1; }
+    done
+}
+# Run from the build tree, the pages are its own copies.
+check_pages "$build/$(basename "$fovea")" "$build/p" "build tree"
 
 # Runs an installed binary from a folder of its own and checks it uses the data beside it.
 check_tree() {
@@ -26,6 +50,7 @@ check_tree() {
           "$bin" --automation --prefs ":memory:")
     [ "$(grep -c '"ok":true' <<<"$out")" -ge 4 ] || { echo "$what: the automation session failed: $out"; exit 1; }
     grep -q '"visible":true' <<<"$(sed -n 4p <<<"$out")" || { echo "$what: the pop-up box did not open: $out"; exit 1; }
+    check_pages "$bin" "$data/p" "$what"
 }
 
 # 1. A prefix install, then moved: the tree finds its data wherever it is.

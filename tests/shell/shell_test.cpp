@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/temp_dir.h"
 #include "support/app_fixture.h"
 #include "shell/network_check.h"
 #include "shell/settings.h"
@@ -243,16 +246,54 @@ TEST_F(ShellTest, DeletingProgressTakesDownTheCategoryCompletedScreen) {
     EXPECT_FALSE(QD().categoryCompleted);
 }
 
-TEST_F(ShellTest, LinksOpenTheMakersPagesAndTheStoreAndQuitAsksThePlatform) {
+TEST_F(ShellTest, CreditsAndPrivacyOpenTheAppsOwnPagesOrTheConfiguredSite) {
+    TempDir tmp;
+    const std::string plain = tmp / "share/fovea/p";
+    const std::string odd = tmp / "my files/50%/p";  // as a file:// address: %20 and %25
+    for (const std::string& dir : {plain, odd}) {
+        std::filesystem::create_directories(dir);
+        for (const char* page : {"credits.html", "privacy-policy.html"}) std::ofstream(dir + "/" + page) << "<p>";
+    }
+    const std::string oddAddress = "file://" + tmp.Path() + "/my%20files/50%25/p/";
+    const struct {
+        const char* what;
+        std::string site, pagesDir, opens;  // opens: the address both pages start with, "" for none
+    } cases[] = {
+        {"the installed pages", "", plain, "file://" + plain + "/"},
+        {"an install path with a space and a percent sign", "", odd, oddAddress},
+        {"a site configured at build time", "https://fovea-quiz.org", plain, "https://fovea-quiz.org/p/"},
+        {"no pages where they should be", "", tmp / "nowhere", ""},
+    };
     StartPastSplash();
     Tap("SettingsButton");
-    Tap("CreditsButton");
-    Tap("PrivacyPolicyButton");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.openedUrls.clear();
+        platform.siteAddress = c.site;
+        platform.pagesDir = c.pagesDir;
+        log.Clear();
+        Tap("CreditsButton");
+        Tap("PrivacyPolicyButton");
+        if (c.opens.empty()) {
+            EXPECT_TRUE(platform.openedUrls.empty());
+            ASSERT_EQ(log.Lines().size(), 2u);
+            EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+            EXPECT_NE(log.Lines()[0].text.find(c.pagesDir), std::string::npos) << log.Lines()[0].text;
+            continue;
+        }
+        ASSERT_EQ(platform.openedUrls.size(), 2u);
+        EXPECT_EQ(platform.openedUrls[0], c.opens + "credits.html");
+        EXPECT_EQ(platform.openedUrls[1], c.opens + "privacy-policy.html");
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+TEST_F(ShellTest, RateUsOpensTheStoreAndQuitAsksThePlatform) {
+    StartPastSplash();
+    Tap("SettingsButton");
     Tap("RateUsButton");
-    ASSERT_EQ(platform.openedUrls.size(), 3u);
-    EXPECT_EQ(platform.openedUrls[0], std::string(FOVEA_SITE_URL) + "/p/credits.html");
-    EXPECT_EQ(platform.openedUrls[1], std::string(FOVEA_SITE_URL) + "/p/privacy-policy.html");
-    EXPECT_EQ(platform.openedUrls[2], std::string("market://details?id=") + FOVEA_PACKAGE_ID);
+    ASSERT_EQ(platform.openedUrls.size(), 1u);
+    EXPECT_EQ(platform.openedUrls[0], std::string("market://details?id=") + FOVEA_PACKAGE_ID);
     EXPECT_FALSE(platform.quitRequested);
     Tap("QuitButton");
     EXPECT_TRUE(platform.quitRequested);

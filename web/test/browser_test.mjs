@@ -13,11 +13,11 @@
 // (the default) also plays a level to the end, reloads and finds the level raised, checks the
 // persistent-storage request and its line in the settings, marks a favourite and finds it after
 // a restart of the browser on the same profile, finds a level stored by a second tab on the
-// first tab's map, opens a link in a new tab, quits back to the map, checks the page fetch and
-// the connectivity check, reads the map, the settings and a question through the page's
-// screen-reader layer and plays a level with the keyboard alone, and loads the app with the
-// server stopped and the network off (from the service worker). Screenshots and timings
-// (figures.json) go to OUT_DIR.
+// first tab's map, opens the credits page in a new tab, quits back to the map, checks the page
+// fetch and the connectivity check, reads the map, the settings and a question through the
+// page's screen-reader layer and plays a level with the keyboard alone, and loads the app and its
+// privacy page with the server stopped and the network off (from the service worker).
+// Screenshots and timings (figures.json) go to OUT_DIR.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -185,6 +185,18 @@ function openedAddress(target) {
   const url = target.url();
   const m = /^about:neterror\?(?:.*&)?u=([^&]*)/.exec(url);
   return m ? decodeURIComponent(m[1]) : url;
+}
+
+// The language and main heading of the page a tab shows, once it has loaded; the tab is closed.
+async function tabHeading(target) {
+  const tab = target && await target.page().catch(() => null);
+  if (!tab) return null;
+  await tab.waitForFunction(() => document.readyState === 'complete' && !!document.querySelector('h1'), { timeout: 10000 })
+    .catch(() => {});
+  const heading = await tab.evaluate(() => `${document.documentElement.lang}: ${document.querySelector('h1')?.textContent}`)
+    .catch((e) => `unreadable (${e.message})`);
+  await tab.close().catch(() => {});
+  return heading;
 }
 
 async function shot(page, name) {
@@ -674,14 +686,14 @@ async function main() {
   await tap(page, targetOf(find(tree, 'XButton')), 'mouse');  // leave the run
   await waitFor(page, (t) => !!find(t, 'lessonsCanvas') && !find(t, 'questionsCanvas'), 'the lesson map after leaving');
 
-  // ---- settings: a link in a new tab, quitting back to the map ----
+  // ---- settings: the credits page in a new tab, from the app's own site; quitting back to the map ----
   await tap(page, 'SettingsButton');
-  const credits = browser.waitForTarget((t) => openedAddress(t).endsWith('/p/credits.html'), { timeout: 10000 });
+  const credits = browser.waitForTarget((t) => openedAddress(t) === `${url}p/credits.html`, { timeout: 10000 });
   await tap(page, 'CreditsButton', 'touch', { wait: false });
-  const popup = await credits;
-  check(!!popup, 'the credits link opens in a new tab', popup && openedAddress(popup));
-  const popupPage = await popup.page();
-  if (popupPage) await popupPage.close();
+  const popup = await credits.catch(() => null);
+  check(!!popup, 'the credits page opens in a new tab, served beside the app');
+  const creditsHeading = await tabHeading(popup);
+  check(creditsHeading === 'en: Credits', 'the credits page loads', creditsHeading);
   await page.bringToFront();
   await tap(page, 'QuitButton', 'mouse');
   tree = (await automation(page, { cmd: 'tree' })).tree;
@@ -769,6 +781,17 @@ async function main() {
   check(!!find(tree, 'noInternetCanvas'), 'offline, the connectivity check shows its notice');
   check((await drainLog(page)).includes('No internet'), 'offline, "No internet" is logged');
   await shot(page, '390x844-offline');
+  // The privacy page too comes from the service worker's cache.
+  await tap(page, 'noInternetCanvas/OkButton');
+  await tap(page, 'SettingsButton');
+  const privacy = browser.waitForTarget((t) => openedAddress(t) === `${url}p/privacy-policy.html`, { timeout: 10000 });
+  await tap(page, 'PrivacyPolicyButton', 'touch', { wait: false });
+  const privacyTab = await privacy.catch(() => null);
+  check(!!privacyTab, 'offline, the privacy page opens in a new tab');
+  const privacyHeading = await tabHeading(privacyTab);
+  check(privacyHeading === 'en: Privacy policy', 'offline, the privacy page loads from the service worker', privacyHeading);
+  await page.bringToFront();
+  await tap(page, 'settingsPanel/CloseButton');
 
   // The whole run: nothing went to the page's error console, no error line in the app's log.
   await drainLog(page);

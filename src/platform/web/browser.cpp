@@ -157,6 +157,21 @@ EM_JS(int, fovea_open_tab, (const char* urlPtr), {
     return 1;
 });
 
+// A malloc'ed UTF-8 address, or null outside a page.
+EM_JS(char*, fovea_address_beside_app, (const char* relativePtr), {
+    if (typeof document === "undefined" || !document.baseURI) return 0;
+    var text;
+    try {
+        text = new URL(UTF8ToString(relativePtr), document.baseURI).href;
+    } catch (e) {
+        return 0;
+    }
+    var len = lengthBytesUTF8(text) + 1;
+    var p = _malloc(len);
+    stringToUTF8(text, p, len);
+    return p;
+});
+
 EM_JS(void, fovea_canvas_box, (double* box, int* pixels), {
     var c = (typeof Module !== "undefined" && Module.canvas) || (typeof document !== "undefined" && document.getElementById("canvas"));
     if (!c || !c.getBoundingClientRect) return;
@@ -328,6 +343,14 @@ std::optional<Answer> HttpGet(const std::string& url, size_t maxBody) {
 }
 
 bool OpenInNewTab(const std::string& url) { return fovea_open_tab(url.c_str()) != 0; }
+
+std::string AddressBesideApp(const std::string& relative) {
+    char* p = fovea_address_beside_app(relative.c_str());
+    if (!p) return {};
+    std::string address = p;
+    std::free(p);
+    return address;
+}
 
 CanvasBox Canvas() {
     double box[4] = {0, 0, 0, 0};

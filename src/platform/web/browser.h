@@ -42,6 +42,10 @@ std::optional<Answer> HttpGet(const std::string& url, size_t maxBody);
 // Opens the address in a new tab. False when the browser blocked it.
 bool OpenInNewTab(const std::string& url);
 
+// An address relative to the page's own ("p/credits.html"), made absolute against it: the files
+// served beside the app. Empty outside a page.
+std::string AddressBesideApp(const std::string& relative);
+
 // The canvas on the page, for mapping canvas points to page points: its box in CSS pixels and
 // the size of its drawing buffer in device pixels.
 struct CanvasBox {

@@ -14,6 +14,8 @@ void BrowserPlatform::LaunchLink(const std::string& url) {
     if (!browser::OpenInNewTab(url)) log.Error("The browser did not open a tab for " + Printable(url));
 }
 
+std::string BrowserPlatform::OwnPageAddress(const std::string& page) { return browser::AddressBesideApp("p/" + page); }
+
 Reachability BrowserPlatform::QueryReachability() {
     switch (browser::OnlineState()) {
         case browser::Online::No: return Reachability::NotReachable;

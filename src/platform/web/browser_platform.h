@@ -21,6 +21,9 @@ public:
 private:
     // A browser opens links in tabs of its own: there are no launcher processes to reap.
     void LaunchLink(const std::string& url) override;
+    // The pages are served beside the app (p/credits.html ...) and kept by its service worker
+    // for use offline.
+    std::string OwnPageAddress(const std::string& page) override;
 };
 
 }  // namespace fovea
