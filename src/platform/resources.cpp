@@ -9,6 +9,9 @@ namespace fovea {
 
 namespace {
 const char* const kImageExtensions[] = {".png", ".jpg", ".svg", nullptr};
+// The smaller renderings of the art drawn at start-up may also come as uncompressed BMP, which
+// the desktop build prepares: it is read without decoding, so the first frame waits for none.
+const char* const kSmallImageExtensions[] = {".bmp", ".png", ".jpg", ".svg", nullptr};
 const char* const kSoundExtensions[] = {".wav", ".ogg", nullptr};
 }  // namespace
 
@@ -60,8 +63,8 @@ ImageRef Resources::LoadImage(const std::string& path) {
     if (ref && !known) {
         ImageResource& r = *images[path];
         r.darkFile = Find(path + ".dark", kImageExtensions, kMaxPictureFileBytes);
-        r.halfFile = Find(path + ".half", kImageExtensions, kMaxPictureFileBytes);
-        r.quarterFile = Find(path + ".quarter", kImageExtensions, kMaxPictureFileBytes);
+        r.halfFile = Find(path + ".half", kSmallImageExtensions, kMaxPictureFileBytes);
+        r.quarterFile = Find(path + ".quarter", kSmallImageExtensions, kMaxPictureFileBytes);
     }
     return ref;
 }

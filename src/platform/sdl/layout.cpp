@@ -123,53 +123,85 @@ size_t FittingPrefix(std::string_view w, float maxWidth, int px, const TextMetri
     return best;
 }
 
+// A word and its width as drawn.
+struct Piece {
+    std::string_view text;
+    float width = 0;
+};
+
 // A word wider than the whole line, cut into pieces that fit: after a hyphen, dash or slash
 // where one fits, else between letters (large text on a narrow screen). The pieces keep the
 // word's letters in order.
-std::vector<std::string_view> Pieces(std::string_view word, float maxWidth, int px, const TextMetrics& m) {
-    std::vector<std::string_view> out;
-    while (word.size() > 1 && m.width(word, px) > maxWidth) {
+std::vector<Piece> Pieces(std::string_view word, float maxWidth, int px, const TextMetrics& m) {
+    std::vector<Piece> out;
+    float width = m.width(word, px);
+    while (word.size() > 1 && width > maxWidth) {
         size_t cut = 0;
         for (size_t at : BreaksIn(word))
             if (m.width(word.substr(0, at), px) <= maxWidth) cut = at;
         if (cut == 0) cut = FittingPrefix(word, maxWidth, px, m);
         if (cut == 0 || cut >= word.size()) break;
-        out.push_back(word.substr(0, cut));
+        out.push_back({word.substr(0, cut), m.width(word.substr(0, cut), px)});
         word = word.substr(cut);
+        width = m.width(word, px);
     }
-    out.push_back(word);
+    out.push_back({word, width});
     return out;
 }
 }  // namespace
 
 std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int px, const TextMetrics& m) {
+    // A line's width is close to the sum of its words' and spaces' widths, off by a pixel or two
+    // of rounding and kerning per join. Measuring each word once and the joined line only when
+    // that sum is too close to the edge to tell gives the same lines as measuring every candidate
+    // line, for a fraction of the shaping (long explanations are laid out before the first frame).
+    const float space = m.width(" ", px);
+    const float doubtPerJoin = std::max(2.0f, 0.1f * static_cast<float>(px));
     std::vector<TextLine> lines;
     for (std::string_view para : Paragraphs(text)) {
-        std::vector<std::string_view> words;
+        std::vector<Piece> words;
         for (std::string_view w : Words(para))
-            for (std::string_view piece : Pieces(w, maxWidth, px, m)) words.push_back(piece);
+            for (const Piece& piece : Pieces(w, maxWidth, px, m)) words.push_back(piece);
         if (words.empty()) {
             lines.push_back({});
             continue;
         }
         TextLine current;
-        for (std::string_view word : words) {
+        int joins = 0;  // joins added since current.width was last measured
+        auto finish = [&] {
+            if (joins > 0) current.width = m.width(current.text, px);
+            lines.push_back(std::move(current));
+            current = {};
+            joins = 0;
+        };
+        for (const Piece& word : words) {
             if (current.text.empty()) {
-                current.text = std::string(word);
-                current.width = m.width(current.text, px);
+                current = {std::string(word.text), word.width};
                 continue;
             }
-            std::string candidate = current.text + ' ' + std::string(word);
-            float w = m.width(candidate, px);
-            if (w <= maxWidth) {
-                current.text = std::move(candidate);
-                current.width = w;
-            } else {
-                lines.push_back(std::move(current));
-                current = {std::string(word), m.width(word, px)};
+            const float estimate = current.width + space + word.width;
+            const float doubt = doubtPerJoin * static_cast<float>(joins + 1);
+            bool fits = estimate + doubt <= maxWidth;
+            if (fits) {
+                current.text += ' ';
+                current.text += word.text;
+                current.width = estimate;
+                ++joins;
+            } else if (estimate - doubt <= maxWidth) {
+                std::string candidate = current.text + ' ' + std::string(word.text);
+                const float w = m.width(candidate, px);
+                if ((fits = w <= maxWidth)) {
+                    current.text = std::move(candidate);
+                    current.width = w;
+                    joins = 0;
+                }
+            }
+            if (!fits) {
+                finish();
+                current = {std::string(word.text), word.width};
             }
         }
-        lines.push_back(std::move(current));
+        finish();
     }
     return lines;
 }

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -71,14 +75,79 @@ std::string CheckSound(const std::string& b) {
     return {};
 }
 
+// The mixer's functions this file uses. On the desktop the library is opened when sound is first
+// opened, after the first frame: it and the codec libraries it needs (a dozen, synthesisers
+// included) are not loaded at start-up. The web build links it in.
+struct Mixer {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
+    decltype(&Mix_GroupAvailable) groupAvailable = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_PlayChannel) playChannel = nullptr;
+    std::string failure;
+
+    static const Mixer& Get() {
+        static const Mixer mixer = Load();
+        return mixer;
+    }
+
+private:
+    static Mixer Load() {
+        Mixer m;
+#ifdef __EMSCRIPTEN__
+        m.openAudio = &Mix_OpenAudio;
+        m.allocateChannels = &Mix_AllocateChannels;
+        m.haltChannel = &Mix_HaltChannel;
+        m.freeChunk = &Mix_FreeChunk;
+        m.closeAudio = &Mix_CloseAudio;
+        m.loadWav = &Mix_LoadWAV_RW;
+        m.groupAvailable = &Mix_GroupAvailable;
+        m.volume = &Mix_Volume;
+        m.playChannel = &Mix_PlayChannel;
+#else
+        void* lib = nullptr;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            m.failure = why ? why : "SDL2_mixer not found";
+            return m;
+        }
+        auto sym = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && m.failure.empty()) m.failure = std::string("SDL2_mixer has no ") + name;
+        };
+        sym(m.openAudio, "Mix_OpenAudio");
+        sym(m.allocateChannels, "Mix_AllocateChannels");
+        sym(m.haltChannel, "Mix_HaltChannel");
+        sym(m.freeChunk, "Mix_FreeChunk");
+        sym(m.closeAudio, "Mix_CloseAudio");
+        sym(m.loadWav, "Mix_LoadWAV_RW");
+        sym(m.groupAvailable, "Mix_GroupAvailable");
+        sym(m.volume, "Mix_Volume");
+        sym(m.playChannel, "Mix_PlayChannel");
+#endif
+        return m;  // the library stays open for the rest of the run
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(Log& log) {
+    const Mixer& mix = Mixer::Get();
+    if (!mix.failure.empty()) {
+        log.Info("No audio device: sound is off (" + mix.failure + ")");
+        return nullptr;
+    }
     bool opened = false;
     std::string failure;
     {
         LibraryLinesMuted muted(log);
-        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
         if (!opened) {
             failure = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -89,16 +158,17 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(Log& log) {
         return nullptr;
     }
     std::unique_ptr<MixerAudio> audio(new MixerAudio(log));
-    audio->channels = Mix_AllocateChannels(16);
+    audio->channels = mix.allocateChannels(16);
     return audio;
 }
 
 MixerAudio::~MixerAudio() {
     LibraryLinesMuted muted(log);
-    Mix_HaltChannel(-1);
+    const Mixer& mix = Mixer::Get();
+    mix.haltChannel(-1);
     for (auto& [ref, chunk] : chunks)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+        if (chunk) mix.freeChunk(chunk);
+    mix.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -108,7 +178,7 @@ Mix_Chunk* MixerAudio::ChunkFor(SoundRef clip) {
     std::string bytes, why;
     Mix_Chunk* chunk = nullptr;
     if (ReadAssetFile(clip->file, "", kMaxSoundFileBytes, bytes, why) && (why = CheckSound(bytes)).empty()) {
-        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        chunk = Mixer::Get().loadWav(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!chunk) why = std::string("cannot be decoded (") + Mix_GetError() + ")";
     }
     if (!chunk) log.Error("Cannot use sound " + clip->path + ": " + Printable(clip->file) + " " + why);
@@ -120,16 +190,17 @@ void MixerAudio::PlayOneShot(SoundRef clip, float volume) {
     if (!clip) return;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
-    int channel = Mix_GroupAvailable(-1);
+    const Mixer& mix = Mixer::Get();
+    int channel = mix.groupAvailable(-1);
     if (channel < 0) {
         // Every channel busy: add some rather than cut a sound short.
-        channels = Mix_AllocateChannels(channels + 8);
-        channel = Mix_GroupAvailable(-1);
+        channels = mix.allocateChannels(channels + 8);
+        channel = mix.groupAvailable(-1);
         if (channel < 0) return;
     }
     float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
-    Mix_PlayChannel(channel, chunk, 0);
+    mix.volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    mix.playChannel(channel, chunk, 0);
 }
 
 }  // namespace fovea::sdl

@@ -29,6 +29,19 @@ bool PngSize(const std::string& b, double& w, double& h) {
     return true;
 }
 
+uint32_t Le32(const std::string& b, size_t at) {
+    auto u = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])); };
+    return u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
+}
+
+// A Windows bitmap with an info header of 40 bytes or more (a negative height is top-down).
+bool BmpSize(const std::string& b, double& w, double& h) {
+    if (b.size() < 26 || b.compare(0, 2, "BM") != 0 || Le32(b, 14) < 40) return false;
+    w = static_cast<int32_t>(Le32(b, 18));
+    h = std::abs(static_cast<double>(static_cast<int32_t>(Le32(b, 22))));
+    return true;
+}
+
 // The frame header (SOF0..SOF15 but DHT, JPG and DAC) gives the size; it must come before the
 // first scan.
 bool JpegSize(const std::string& b, double& w, double& h) {
@@ -151,6 +164,10 @@ bool ClaimedSize(const std::string& bytes, double& width, double& height, std::s
         kind = "SVG";
         return true;
     }
+    if (BmpSize(bytes, width, height)) {
+        kind = "BMP";
+        return true;
+    }
     return false;
 }
 
@@ -191,6 +208,8 @@ SDL_Surface* LoadPicture(const std::string& file, const std::string& root, int m
         s = IMG_LoadPNG_RW(rw);
     else if (kind == "JPEG")
         s = IMG_LoadJPG_RW(rw);
+    else if (kind == "BMP")
+        s = SDL_LoadBMP_RW(rw, 0);
     else
         s = IMG_LoadSizedSVG_RW(rw, renderW, renderH);
     SDL_RWclose(rw);
