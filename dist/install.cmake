@@ -75,9 +75,9 @@ set(CPACK_PACKAGE_HOMEPAGE_URL ${FOVEA_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)   # dependencies from the libraries the binary links
-# libcurl is opened when the first page is fetched and SDL2_mixer when sound is opened, so
-# shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), libsdl2-mixer-2.0-0 (>= 2.6)")
+# libcurl is opened when the first page is fetched, SDL2_image at the first picture decoded and
+# SDL2_mixer when sound is opened, so shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), libsdl2-image-2.0-0 (>= 2.6), libsdl2-mixer-2.0-0 (>= 2.6)")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -70,9 +71,18 @@ bool ReadAssetFile(const std::string& file, const std::string& root, size_t limi
     int fd = OpenChecked(file, root, limit, why);
     if (fd < 0) return false;
     data.clear();
-    char buf[65536];
+    // Read straight into the string, sized from the file's length (and a byte more, which finds
+    // the end in the same read): fonts and the splash are read before the first frame.
+    struct stat st {};
+    const size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    const size_t cap = limit + 1;  // one byte past the limit tells a file that grew past it
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        const size_t have = data.size();
+        size_t room = std::max<size_t>(expected + 1 > have ? expected + 1 - have : 0, 65536);
+        room = std::min(room, cap - have);
+        data.resize(have + room);
+        ssize_t n = ::read(fd, data.data() + have, room);
+        data.resize(have + static_cast<size_t>(std::max<ssize_t>(n, 0)));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             why = std::string("cannot be read (") + std::strerror(errno) + ")";
@@ -83,11 +93,10 @@ bool ReadAssetFile(const std::string& file, const std::string& root, size_t limi
             return true;
         }
         // A file that grows while it is read is held to the same limit.
-        if (data.size() + static_cast<size_t>(n) > limit) {
+        if (data.size() > limit) {
             why = "is larger than " + Megabytes(limit);
             break;
         }
-        data.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     data.clear();

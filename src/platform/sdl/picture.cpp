@@ -1,6 +1,6 @@
 #include "platform/sdl/picture.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/sdl/image_library.h"
 
 namespace fovea::sdl {
 
@@ -202,19 +203,27 @@ SDL_Surface* LoadPicture(const std::string& file, const std::string& root, int m
               std::to_string(kMaxPicturePixels) + " in all";
         return nullptr;
     }
+    const ImageLibrary* decoders = nullptr;
+    if (kind != "BMP") {
+        decoders = &ImageLibrary::Get();
+        if (!decoders->failure.empty()) {
+            why = "cannot be decoded (" + decoders->failure + ")";
+            return nullptr;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* s = nullptr;
-    if (kind == "PNG")
-        s = IMG_LoadPNG_RW(rw);
-    else if (kind == "JPEG")
-        s = IMG_LoadJPG_RW(rw);
-    else if (kind == "BMP")
+    if (kind == "BMP")
         s = SDL_LoadBMP_RW(rw, 0);
+    else if (kind == "PNG")
+        s = decoders->loadPng(rw);
+    else if (kind == "JPEG")
+        s = decoders->loadJpg(rw);
     else
-        s = IMG_LoadSizedSVG_RW(rw, renderW, renderH);
+        s = decoders->loadSizedSvg(rw, renderW, renderH);
     SDL_RWclose(rw);
     if (!s) {
-        why = std::string("cannot be decoded (") + IMG_GetError() + ")";
+        why = std::string("cannot be decoded (") + SDL_GetError() + ")";
         return nullptr;
     }
     s = Shrink(s, maxSide);

@@ -1,6 +1,5 @@
 #include "platform/sdl/renderer.h"
 
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "platform/focus.h"
 #include "platform/log.h"
 #include "platform/sdl/picture.h"
+#include "platform/sdl/image_library.h"
 #include "platform/world.h"
 
 namespace fovea::sdl {
@@ -83,9 +83,6 @@ bool InitDrawing(Log* log) {
             if (log) log->Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
             return false;
         }
-        int want = IMG_INIT_PNG | IMG_INIT_JPG;
-        if ((IMG_Init(want) & want) != want && log)
-            log->Error(std::string("Image decoders missing: ") + IMG_GetError());
         return true;
     }();
     return ok;
@@ -97,7 +94,7 @@ Fonts::Fonts(const std::string& assetsDir, Log* log) {
     const std::string system = "/usr/share/fonts/truetype/noto/";
     // The first of the places that has the face; one that is there but cannot be used is an
     // error, not a reason to draw with another face or with none.
-    auto face = [&](const char* name, std::vector<unsigned char>& out) {
+    auto face = [&](const char* name, std::string& out) {
         for (const std::string& file : {assetsDir + "/fonts/" + name, std::string(FOVEA_SOURCE_DIR) + "/assets/fonts/" + name,
                                         system + name}) {
             std::string bytes, why;
@@ -113,7 +110,7 @@ Fonts::Fonts(const std::string& assetsDir, Log* log) {
                 return;
             }
             TTF_CloseFont(probe);
-            out.assign(bytes.begin(), bytes.end());
+            out = std::move(bytes);
             return;
         }
     };
@@ -743,7 +740,12 @@ SDL_Surface* OffscreenCanvas::Render(Object& root) {
 }
 
 bool OffscreenCanvas::SavePng(const std::string& file) const {
-    return surface && IMG_SavePNG(surface, file.c_str()) == 0;
+    const ImageLibrary& images = ImageLibrary::Get();
+    if (!images.failure.empty()) {
+        SDL_SetError("%s", images.failure.c_str());
+        return false;
+    }
+    return surface && images.savePng(surface, file.c_str()) == 0;
 }
 
 void InstallFontMeasure(const std::string& assetsDir) {

@@ -35,7 +35,7 @@ public:
     const std::string& Error() const { return error; }
 
 private:
-    std::vector<unsigned char> regular, boldFace;
+    std::string regular, boldFace;  // the font files, kept for opening each size
     std::string error;
     struct Open {
         int px;

@@ -1,10 +1,7 @@
 #include "platform/sdl/window.h"
 
-#include <cstdlib>
-
-#include <SDL_image.h>
-
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/log.h"
 #include "platform/sdl/library_lines.h"
