@@ -22,12 +22,36 @@ std::string RealPath(const std::string& path) {
     return out;
 }
 
+// The real path of a file that is not itself a link: its folder's real path (remembered, since
+// the resources of a folder are found one after another) and its name. A link is followed whole.
+std::string RealFilePath(const std::string& file) {
+    struct stat st {};
+    const size_t slash = file.rfind('/');
+    if (slash == std::string::npos || slash == 0 || ::lstat(file.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
+        return RealPath(file);
+    static std::string lastFolder, lastReal;
+    const std::string folder = file.substr(0, slash);
+    if (folder != lastFolder || lastReal.empty()) {
+        lastReal = RealPath(folder);
+        lastFolder = folder;
+    }
+    if (lastReal.empty()) return RealPath(file);
+    return lastReal + file.substr(slash);
+}
+
 std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 // Opens the file for reading after the checks; -1 with `why` set.
 int OpenChecked(const std::string& file, const std::string& root, size_t limit, std::string& why) {
     if (!root.empty()) {
-        const std::string real = RealPath(file), base = RealPath(root);
+        // The assets folder's own real path is worked out once: every resource found at
+        // start-up is checked against it.
+        static std::string lastRoot, lastBase;
+        if (root != lastRoot || lastBase.empty()) {
+            lastBase = RealPath(root);
+            lastRoot = root;
+        }
+        const std::string real = RealFilePath(file), base = lastBase;
         if (real.empty()) {
             why = errno == ENOENT ? "does not exist" : std::string("cannot be read (") + std::strerror(errno) + ")";
             return -1;
