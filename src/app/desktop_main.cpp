@@ -17,6 +17,7 @@
 #include "app/window_commands.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
+#include "scene/reflow.h"
 #include "scene/style.h"
 #endif
 
@@ -35,6 +36,7 @@ int RunWindowed(const Options& options) {
         auto deferred = std::make_unique<DeferredAudio>([&log]() -> std::unique_ptr<Audio> { return sdl::MixerAudio::Open(log); });
         DeferredAudio* audio = deferred.get();
         AppHost host(options, log, MakeDesktopPlatform(log), std::move(deferred));
+        Reflow::HoldUntilFirstFrame();  // the first frame is the splash alone
         host.Start();
         // Measurements (tools/measure_startup.sh): "first-frame" or "content" ends the run there.
         const char* measure = std::getenv("FOVEA_EXIT_AFTER");
@@ -48,6 +50,7 @@ int RunWindowed(const Options& options) {
         setup.iconPath = "UI/AppIcon";
         setup.windowClass = FOVEA_APP_ID;
         setup.firstFramePresented = [&] {
+            Reflow::ReleaseHeld();
             host.FirstFramePresented();
             if (quitAfterFirstFrame) {
                 auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(

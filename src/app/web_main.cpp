@@ -22,6 +22,7 @@
 #include "platform/sdl/window.h"
 #include "platform/web/browser.h"
 #include "platform/web/browser_platform.h"
+#include "scene/reflow.h"
 #include "scene/style.h"
 
 namespace fovea {
@@ -286,13 +287,17 @@ int main() {
     sdl::InstallFontMeasure(options.assetsDir);
     app.host = std::make_unique<AppHost>(options, app.log, std::make_unique<BrowserPlatform>(app.log),
                                          sdl::MixerAudio::Open(app.log));
+    Reflow::HoldUntilFirstFrame();  // the first frame is the splash alone
     app.host->Start();
     sdl::WindowSetup setup;
     setup.assetsDir = app.host->AssetsDir();
     setup.background = style::kBackground;
     setup.dark = DarkScheme();
     setup.iconPath = "UI/AppIcon";
-    setup.firstFramePresented = [] { gApp->host->FirstFramePresented(); };
+    setup.firstFramePresented = [] {
+        Reflow::ReleaseHeld();
+        gApp->host->FirstFramePresented();
+    };
     setup.keyPressed = [](Key key) { PressKey(gApp->host->GetWorld(), key); };
     setup.quitAsked = [] { return gApp->host->QuitRequested(); };
     app.window = sdl::WindowApp::Create(app.host->GetWorld(), app.log, std::move(setup));

@@ -222,7 +222,9 @@ void BuildSplash(Object& root) {
     splash.Add<SplashScreen>().splashScreenCanvas = &splash;
     // The logo and the name stay in the middle of a taller screen.
     Object* splashPtr = &splash;
-    splash.Add<Reflow>().layout = [splashPtr](const Display& d) {
+    auto& splashLayout = splash.Add<Reflow>();
+    splashLayout.neededForFirstFrame = true;
+    splashLayout.layout = [splashPtr](const Display& d) {
         splashPtr->rect.h = d.height;
         const float shift = (d.height - Display::kMinHeight) / 2;
         splashPtr->FindDescendant("Logo")->rect.y = 440 + shift;

@@ -15,12 +15,39 @@ namespace fovea {
 // so buttons grow with their text and what no longer fits the canvas scrolls. The layout runs
 // when the screen is created and in every frame it is visible that something changed, before
 // the frame is drawn.
+//
+// The first frame of a window shows only the splash, which covers the canvas, so the entry
+// points hold every other screen's first layout (shaping its texts at each size is most of the
+// work before that frame) until the frame is up: `HoldUntilFirstFrame` before the scene is
+// built, `ReleaseHeld` once the frame is presented, which lays them out at once, before any
+// input or driver command is read.
 class Reflow : public Behaviour {
 public:
     std::function<void(const Display&)> layout;
     std::vector<Object*> watched;  // objects whose texts or showing decide sizes (answers, explanations)
-    void OnCreate() override { Run(); }
-    void OnFrame(float) override { Run(); }
+    bool neededForFirstFrame = false;  // the splash: laid out even while the others are held
+
+    ~Reflow() override {
+        if (!Held().empty()) Held().erase(std::remove(Held().begin(), Held().end(), this), Held().end());
+    }
+    void OnCreate() override {
+        if (Holding() && !neededForFirstFrame) {
+            Held().push_back(this);
+            return;
+        }
+        Run();
+    }
+    void OnFrame(float) override {
+        if (Holding() && !neededForFirstFrame) return;
+        Run();
+    }
+    static void HoldUntilFirstFrame() { Holding() = true; }
+    static void ReleaseHeld() {
+        Holding() = false;
+        std::vector<Reflow*> held;
+        held.swap(Held());
+        for (Reflow* r : held) r->Run();
+    }
     void Run() {
         const Display& d = World::Current().GetDisplay();
         std::string now = std::to_string(d.height) + '/' + std::to_string(d.textScale);
@@ -35,6 +62,14 @@ public:
     }
 
 private:
+    static bool& Holding() {
+        static bool holding = false;
+        return holding;
+    }
+    static std::vector<Reflow*>& Held() {
+        static auto* held = new std::vector<Reflow*>;  // never destroyed: screens may outlive it at exit
+        return *held;
+    }
     std::string key;
 };
 
