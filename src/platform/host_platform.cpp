@@ -43,7 +43,7 @@ bool IsPlaceholderHost(std::string host) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (const char* domain : {"example.org", "example.com", "example.net"})
         if (host == domain || host.ends_with(std::string(".") + domain)) return true;
-    for (const char* tld : {".example", ".invalid", ".test", ".localhost"})
+    for (const char* tld : {".example", ".invalid", ".test"})
         if (host.ends_with(tld) || host == std::string(tld + 1)) return true;
     return false;
 }

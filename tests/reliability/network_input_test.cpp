@@ -100,6 +100,7 @@ TEST_F(LinkTest, OwnPagesAreOnlyTheAppsAndAPlaceholderSiteIsNone) {
         {"https://fovea-quiz.org/", "https://fovea-quiz.org"},
         {"https://quiz.org/fovea//", "https://quiz.org/fovea"},
         {"http://myexample.org", "http://myexample.org"},  // only the reserved names are placeholders
+        {"http://localhost:8000/", "http://localhost:8000"},  // a site served on this machine
         {"https://example.org.fovea-quiz.org", "https://example.org.fovea-quiz.org"},
     };
     for (const auto& c : sites) EXPECT_EQ(HostPlatform::UsableSite(c.configured), c.used) << c.configured;
