@@ -100,9 +100,11 @@ bool ReadAssetFile(const std::string& file, const std::string& root, size_t limi
     struct stat st {};
     const size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
     const size_t cap = limit + 1;  // one byte past the limit tells a file that grew past it
+    data.reserve(std::min(expected + 1, cap));
     for (;;) {
         const size_t have = data.size();
-        size_t room = std::max<size_t>(expected + 1 > have ? expected + 1 - have : 0, 65536);
+        // Up to the expected end and a byte, then (a file that grew) in blocks.
+        size_t room = have <= expected ? expected + 1 - have : 65536;
         room = std::min(room, cap - have);
         data.resize(have + room);
         ssize_t n = ::read(fd, data.data() + have, room);

@@ -439,8 +439,9 @@ Renderer::ImageEntry* Renderer::ImageFor(ImageRef ref) {
         // Larger pictures are scaled down once, on decoding.
         if (SDL_Surface* loaded = LoadPicture(file, assetsDir, kMaxImageSide, why)) {
             const bool noAlpha = !loaded->format->Amask && !SDL_HasColorKey(loaded);
-            SDL_Surface* s = ToSurfaceFormat(loaded);
-            SDL_FreeSurface(loaded);
+            // The uncompressed start-up art is already in the drawing format.
+            SDL_Surface* s = loaded->format->format == kSurfaceFormat ? loaded : ToSurfaceFormat(loaded);
+            if (s != loaded) SDL_FreeSurface(loaded);
             if (s) {
                 e.source = s;
                 e.w = s->w;
