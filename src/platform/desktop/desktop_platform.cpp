@@ -1,7 +1,6 @@
 #include "platform/desktop/desktop_platform.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
@@ -12,9 +11,9 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
-#include <type_traits>
 
 #include "platform/log.h"
+#include "platform/shared_library.h"
 
 extern char** environ;
 
@@ -108,26 +107,16 @@ struct Curl {
 private:
     static Curl Open() {
         Curl c;
-        void* lib = nullptr;
-        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            const char* why = dlerror();
-            c.failure = why ? why : "libcurl not found";
-            return c;
-        }
-        auto sym = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            if (!fn && c.failure.empty()) c.failure = std::string("libcurl has no ") + name;
-        };
-        sym(c.globalInit, "curl_global_init");
-        sym(c.init, "curl_easy_init");
-        sym(c.setopt, "curl_easy_setopt");
-        sym(c.perform, "curl_easy_perform");
-        sym(c.getinfo, "curl_easy_getinfo");
-        sym(c.cleanup, "curl_easy_cleanup");
+        SharedLibrary lib({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}, "libcurl");
+        lib.Bind(c.globalInit, "curl_global_init");
+        lib.Bind(c.init, "curl_easy_init");
+        lib.Bind(c.setopt, "curl_easy_setopt");
+        lib.Bind(c.perform, "curl_easy_perform");
+        lib.Bind(c.getinfo, "curl_easy_getinfo");
+        lib.Bind(c.cleanup, "curl_easy_cleanup");
+        c.failure = lib.failure;
         if (c.failure.empty()) c.globalInit(CURL_GLOBAL_DEFAULT);
-        return c;  // the library stays open for the rest of the run
+        return c;
     }
 };
 }  // namespace

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +11,9 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/library_lines.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/shared_library.h"
+#endif
 
 namespace fovea::sdl {
 
@@ -109,29 +109,19 @@ private:
         m.volume = &Mix_Volume;
         m.playChannel = &Mix_PlayChannel;
 #else
-        void* lib = nullptr;
-        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            const char* why = dlerror();
-            m.failure = why ? why : "SDL2_mixer not found";
-            return m;
-        }
-        auto sym = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            if (!fn && m.failure.empty()) m.failure = std::string("SDL2_mixer has no ") + name;
-        };
-        sym(m.openAudio, "Mix_OpenAudio");
-        sym(m.allocateChannels, "Mix_AllocateChannels");
-        sym(m.haltChannel, "Mix_HaltChannel");
-        sym(m.freeChunk, "Mix_FreeChunk");
-        sym(m.closeAudio, "Mix_CloseAudio");
-        sym(m.loadWav, "Mix_LoadWAV_RW");
-        sym(m.groupAvailable, "Mix_GroupAvailable");
-        sym(m.volume, "Mix_Volume");
-        sym(m.playChannel, "Mix_PlayChannel");
+        SharedLibrary lib({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, "SDL2_mixer");
+        lib.Bind(m.openAudio, "Mix_OpenAudio");
+        lib.Bind(m.allocateChannels, "Mix_AllocateChannels");
+        lib.Bind(m.haltChannel, "Mix_HaltChannel");
+        lib.Bind(m.freeChunk, "Mix_FreeChunk");
+        lib.Bind(m.closeAudio, "Mix_CloseAudio");
+        lib.Bind(m.loadWav, "Mix_LoadWAV_RW");
+        lib.Bind(m.groupAvailable, "Mix_GroupAvailable");
+        lib.Bind(m.volume, "Mix_Volume");
+        lib.Bind(m.playChannel, "Mix_PlayChannel");
+        m.failure = lib.failure;
 #endif
-        return m;  // the library stays open for the rest of the run
+        return m;
     }
 };
 
