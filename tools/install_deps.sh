@@ -13,7 +13,8 @@ packages=(cmake g++ make pkg-config
 case "${1:-}" in
   "") ;;
   web)
-    packages+=(emscripten dpkg-dev chromium firefox-esr)
+    # python3-fonttools cuts the fonts down, brotli precompresses what is served.
+    packages+=(emscripten dpkg-dev chromium firefox-esr python3-fonttools brotli)
     # Node and npm may come from elsewhere than Debian (a nodejs build that carries its npm).
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)

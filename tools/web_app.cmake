@@ -1,5 +1,6 @@
-# The web build's `fovea`: fovea.js, fovea.wasm and fovea.data (the assets) beside our own
-# index.html, the web manifest, the icons and the service worker, all in the build folder.
+# The web build's `fovea`: fovea.js, fovea.wasm and fovea.data (what the first frame needs)
+# beside files/ (the rest), our own index.html, the web manifest, the icons and the service
+# worker, all in the build folder.
 if(NOT FOVEA_HAVE_SDL)
   message(FATAL_ERROR "The web build needs SDL2, SDL2_ttf, SDL2_image and SDL2_mixer for wasm: run tools/web_build.sh")
 endif()
@@ -12,12 +13,28 @@ add_custom_target(fovea_web_assets ALL
   VERBATIM)
 add_dependencies(fovea_web_assets fovea_assets)
 
+# The assets split by when the app needs them (tools/web_packs.py): web-boot/ (the fonts and the
+# splash, packed into fovea.data), files/app.pack and the pictures as plain files under files/.
+# Debian's python, whose fonttools module cuts the fonts down.
+set(FOVEA_WEB_BOOT ${CMAKE_BINARY_DIR}/web-boot)
+add_custom_target(fovea_web_packs ALL
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web_packs.py ${FOVEA_WEB_ASSETS} ${CMAKE_SOURCE_DIR} ${FOVEA_WEB_BOOT} ${CMAKE_BINARY_DIR}
+  COMMENT "Splitting the web build's assets into the boot data, the app pack and the pictures"
+  VERBATIM)
+add_dependencies(fovea_web_packs fovea_web_assets)
+
 add_executable(fovea ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${CMAKE_SOURCE_DIR}/src/app/window_commands.cpp)
 target_compile_options(fovea PRIVATE ${FOVEA_WARNINGS})
 target_link_libraries(fovea PRIVATE fovea_sdl)
-add_dependencies(fovea fovea_web_assets)
+add_dependencies(fovea fovea_web_packs)
+# Built for size, across our code at link time: a phone downloads and compiles every byte before
+# its first frame (-Os also runs Binaryen's wasm-opt at link).
+foreach(target fovea_core fovea_sdl fovea)
+  target_compile_options(${target} PRIVATE -Os -flto)
+endforeach()
 target_link_options(fovea PRIVATE
-  "SHELL:--preload-file ${FOVEA_WEB_ASSETS}@/assets"
+  -Os -flto
+  "SHELL:--preload-file ${FOVEA_WEB_BOOT}@/assets"
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web

@@ -6,8 +6,9 @@
 # Installs what is missing (tools/install_deps.sh web: the desktop build's tools, Debian's
 # emscripten, and the browsers, node and npm modules of the browser test), builds the C
 # libraries for wasm once (tools/web_deps.sh), then the app. The result, ready to serve:
-# index.html, fovea.js, fovea.wasm, fovea.data, manifest.webmanifest, sw.js, icons/ and p/ (the
-# credits and privacy pages).
+# index.html, fovea.js, fovea.wasm, fovea.data, files/, manifest.webmanifest, sw.js, icons/ and
+# p/ (the credits and privacy pages), with precompressed copies (.gz, .br) of the files that
+# compress.
 #
 # The libraries take minutes to build and do not depend on the checkout, only on the scripts
 # that build them and on the compiler: they are kept outside it, in
@@ -50,8 +51,8 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
     "-DCMAKE_TOOLCHAIN_FILE=$root/tools/web_toolchain.cmake" "-DFOVEA_WEB_PREFIX=$deps/prefix"
 fi
 cmake --build "$out" -j"$jobs"
-# The data file is packed when fovea.js links; newer assets than it mean packing again.
-if [ -n "$(find "$out/web-assets" -newer "$out/fovea.data" -print -quit)" ]; then
+# The data file is packed when fovea.js links; newer boot files than it mean packing again.
+if [ -n "$(find "$out/web-boot" -newer "$out/fovea.data" -print -quit)" ]; then
   rm -f "$out/fovea.js"
   cmake --build "$out" -j"$jobs"
 fi

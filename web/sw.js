@@ -1,16 +1,21 @@
 // Keeps Fovea working offline: every file of the app is cached when the worker installs, and
-// requests are answered from that cache first. The build writes the version (a hash of the
-// files) below, so a new build installs a fresh cache and the old one is deleted.
+// requests are answered from that cache first. The page registers the worker once the app is
+// running, so its download never holds up the start. The build writes the version (a hash of
+// the files below) and the app's asset files, so a new build installs a fresh cache and the old
+// one is deleted.
 'use strict';
 
 const VERSION = '@FOVEA_CACHE_VERSION@';
 const CACHE = 'fovea-' + VERSION;
+// Every file the worker keeps, and the files the build's version hash covers: a file the web
+// build serves is added here, once.
 const FILES = [
   './',
   'index.html',
   'fovea.js',
   'fovea.wasm',
   'fovea.data',
+  'files/app.pack',
   'manifest.webmanifest',
   'icons/icon-180.png',
   'icons/icon-192.png',
@@ -19,13 +24,15 @@ const FILES = [
   // The credits and privacy pages the settings open, readable offline too.
   'p/credits.html',
   'p/privacy-policy.html',
+  // @FOVEA_ASSET_FILES@ (the clinical pictures and figures, one line each, written by the build)
 ];
 
 self.addEventListener('install', (event) => {
-  // `cache: 'reload'` skips the HTTP cache, so a new version never caches a stale file.
+  // `cache: 'no-cache'` asks the server each time: a new version never caches a stale file,
+  // and a file the page has just loaded comes from the browser's cache when unchanged.
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()));
 });
 

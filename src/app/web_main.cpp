@@ -3,11 +3,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/theme.h"
@@ -15,6 +18,7 @@
 #include "host/app_host.h"
 #include "host/automation.h"
 #include "host/keys.h"
+#include "menu/pop_up_boxes.h"
 #include "platform/accessibility.h"
 #include "platform/focus.h"
 #include "platform/sdl/layout.h"
@@ -24,6 +28,9 @@
 #include "platform/web/browser_platform.h"
 #include "scene/reflow.h"
 #include "scene/style.h"
+#include "shell/splash_screen.h"
+#include "state/categories.h"
+#include "state/game_manager.h"
 
 namespace fovea {
 namespace {
@@ -44,6 +51,19 @@ struct WebApp {
     std::unordered_map<int, Object*> mirroredObjects;  // the objects of the last mirror, by id
     LiveAnnouncer announcer;
     browser::CanvasBox mirroredBox;
+    // Sound is opened after the first frame (opening the page's audio is no part of showing it).
+    DeferredAudio* audio = nullptr;
+    bool ready = false;
+    // The files the page fetches while the app runs: the pictures (plain files) the app asks for
+    // as their handles are made, in the order made, once a frame; a category's pictures when
+    // its pop-up box opens.
+    std::unordered_set<std::string> plainFiles;
+    std::vector<std::string> wanted;
+    int assetBatches = 0;
+    Object* openBox = nullptr;
+    // The splash, held until the app is ready behind it, and when its three seconds are up.
+    Object* splash = nullptr;
+    double splashDue = 0;
 };
 
 WebApp* gApp = nullptr;
@@ -60,11 +80,95 @@ void AnswerQuit(WebApp& app) {
     world.MarkDirty();
 }
 
+// The assets' listing (tools/web_packs.py): "<part>\t<path>" a line, part "boot" (in the file
+// system from the start), "app" (the app pack) or "file" (a plain file fetched when wanted).
+void UseListing(WebApp& app, const std::string& assetsDir) {
+    std::ifstream in(assetsDir + "/listing.txt");
+    if (!in) return;  // everything is in the file system already
+    std::vector<std::string> files;
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::string file = line.substr(tab + 1);
+        if (line.compare(0, tab, "file") == 0) app.plainFiles.insert(file);
+        files.push_back(std::move(file));
+    }
+    Resources& resources = app.host->GetWorld().resources;
+    resources.UseListing(files);
+    resources.onListedImage = [](const std::string& file) {
+        if (gApp->plainFiles.count(file)) gApp->wanted.push_back(file);
+    };
+}
+
+// A category's pop-up box just opened: its pictures, the level it would start first.
+void WantPicturesOfOpenCategory(WebApp& app) {
+    if (!PopUpBoxes::Instance || !app.host->ContentLoaded()) return;
+    const std::vector<Object**> boxes = PopUpBoxes::Instance->BoxFields();
+    Object* open = nullptr;
+    int category = -1;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (*boxes[i] && (*boxes[i])->IsVisible()) {
+            open = *boxes[i];
+            category = static_cast<int>(i);
+        }
+    if (open == app.openBox) return;
+    app.openBox = open;
+    if (!open || category >= kCategoryCount) return;
+    const auto c = static_cast<Category>(category);
+    const int next = CategoryLevelProgress::CLP ? std::clamp(CategoryLevelProgress::CLP->LevelOf(c), 1, 5) : 1;
+    Resources& resources = app.host->GetWorld().resources;
+    for (int k = 0; k < 5; ++k) {
+        const int level = (next - 1 + k) % 5 + 1;
+        for (int p = 1; p <= 6; ++p) {
+            const std::string& image = app.host->GetBank().At(c, level, p).image;
+            // A handle made before (a level played) was asked for then.
+            if (ImageRef ref = image.empty() ? nullptr : resources.LoadImage(image)) {
+                const std::string file = ref->file.substr(resources.AssetsDir().size() + 1);
+                if (app.plainFiles.count(file)) app.wanted.push_back(file);
+            }
+        }
+    }
+}
+
+void KeepAssetsComing(WebApp& app) {
+    WantPicturesOfOpenCategory(app);
+    if (!app.wanted.empty()) {
+        browser::WantAssets(app.wanted);
+        app.wanted.clear();
+    }
+    // Files that landed may be pictures on screen that could not be drawn yet.
+    if (const int batches = browser::AssetBatchesArrived(); batches != app.assetBatches) {
+        app.assetBatches = batches;
+        app.host->GetWorld().MarkDirty();
+    }
+}
+
+// The splash covers the app until the pack with the content has arrived and the content is
+// read: for its three seconds, longer only on a network too slow for them (the map would show
+// without its art, and nothing could be started).
+void HoldSplashUntilReady(WebApp& app) {
+    World& world = app.host->GetWorld();
+    app.splash = world.Root().FindDescendant("splashScreenCanvas");
+    if (!app.splash) return;
+    app.splashDue = world.scheduler.Now() + SplashScreen::kSeconds;
+    world.scheduler.CancelOwnedBy(*app.splash);
+}
+
+void ReleaseSplash(WebApp& app) {
+    if (!app.splash) return;
+    Scheduler& scheduler = app.host->GetWorld().scheduler;
+    Object* splash = app.splash;
+    if (scheduler.Now() >= app.splashDue)
+        splash->Hide();
+    else
+        scheduler.After(*splash, app.splashDue - scheduler.Now(), [splash] { splash->Hide(); });
+}
+
 void Tick() {
     WebApp& app = *gApp;
-    // The content is read on the turn after the first frame: the browser shows a frame only
-    // once its callback has returned.
-    if (!app.host->ContentLoaded()) {
+    // The content is read on the turn after the first frame (the browser shows a frame only
+    // once its callback has returned), and once the page has the pack that holds it.
+    if (!app.host->ContentLoaded() && browser::AppAssetsArrived()) {
         if (auto error = app.host->LoadContentWhenShown()) {
             std::cerr << *error << '\n';
             emscripten_cancel_main_loop();
@@ -96,7 +200,16 @@ void Tick() {
     if (!app.announced) {
         app.announced = true;
         browser::AnnounceFirstFrame();
+    } else if (app.audio) {
+        app.audio->Open();
+        app.audio = nullptr;
     }
+    if (!app.ready && app.host->ContentLoaded()) {
+        app.ready = true;
+        ReleaseSplash(app);
+        browser::AnnounceReady();
+    }
+    KeepAssetsComing(app);
     if (running) return;
     if (app.host->QuitRequested()) {
         AnswerQuit(app);
@@ -283,17 +396,20 @@ int main() {
     // The console shows warnings and errors; ?verbose in the address shows every line.
     app.log.echoFrom = browser::PageAsks("verbose") ? LogLevel::Debug : LogLevel::Warning;
     Options options;
-    options.assetsDir = "/assets";  // where the data file puts them
+    options.assetsDir = "/assets";  // where the data file and the page put them
     sdl::InstallFontMeasure(options.assetsDir);
-    app.host = std::make_unique<AppHost>(options, app.log, std::make_unique<BrowserPlatform>(app.log),
-                                         sdl::MixerAudio::Open(app.log));
+    auto audio = std::make_unique<DeferredAudio>([]() -> std::unique_ptr<Audio> { return sdl::MixerAudio::Open(gApp->log); });
+    app.audio = audio.get();
+    app.host = std::make_unique<AppHost>(options, app.log, std::make_unique<BrowserPlatform>(app.log), std::move(audio));
     Reflow::HoldUntilFirstFrame();  // the first frame is the splash alone
+    UseListing(app, options.assetsDir);
     app.host->Start();
+    HoldSplashUntilReady(app);
     sdl::WindowSetup setup;
     setup.assetsDir = app.host->AssetsDir();
     setup.background = style::kBackground;
     setup.dark = DarkScheme();
-    setup.iconPath = "UI/AppIcon";
+    // No window icon: the page has its own icons (the web manifest's), a browser tab none.
     setup.firstFramePresented = [] {
         Reflow::ReleaseHeld();
         gApp->host->FirstFramePresented();

@@ -53,7 +53,7 @@ int OpenChecked(const std::string& file, const std::string& root, size_t limit, 
         }
         const std::string real = RealFilePath(file), base = lastBase;
         if (real.empty()) {
-            why = errno == ENOENT ? "does not exist" : std::string("cannot be read (") + std::strerror(errno) + ")";
+            why = errno == ENOENT ? kFileMissing : std::string("cannot be read (") + std::strerror(errno) + ")";
             return -1;
         }
         if (base.empty() || (real != base && real.rfind(base + "/", 0) != 0)) {
@@ -64,7 +64,7 @@ int OpenChecked(const std::string& file, const std::string& root, size_t limit, 
     // Non-blocking: opening a FIFO must not wait for a writer.
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        why = errno == ENOENT ? "does not exist" : std::string("cannot be read (") + std::strerror(errno) + ")";
+        why = errno == ENOENT ? kFileMissing : std::string("cannot be read (") + std::strerror(errno) + ")";
         return -1;
     }
     struct stat st {};

@@ -12,6 +12,9 @@ inline constexpr size_t kMaxFontFileBytes = 32u << 20;     // the bundled faces:
 inline constexpr size_t kMaxPictureFileBytes = 32u << 20;  // the largest figure: ~1 MB
 inline constexpr size_t kMaxSoundFileBytes = 16u << 20;    // the effects: a few hundred KB
 
+// The `why` of a file that is not there (the one reason a caller may take as "not yet").
+inline constexpr const char* kFileMissing = "does not exist";
+
 // Reads the whole of an asset file. Only a regular file is read (a FIFO, a device or a folder is
 // refused without being waited on), a link only when where it leads lies inside `root` (when
 // `root` is given), and at most `limit` bytes. False with `why` ("is not a regular file", ...)

@@ -26,8 +26,18 @@ bool Resources::IsSafePath(const std::string& path) {
     return true;
 }
 
+void Resources::UseListing(const std::vector<std::string>& relativeFiles) {
+    listed = true;
+    listing = std::unordered_set<std::string>(relativeFiles.begin(), relativeFiles.end());
+}
+
 std::string Resources::Find(const std::string& path, const char* const* extensions, size_t limit) const {
     for (auto* ext = extensions; *ext; ++ext) {
+        if (listed) {
+            // The reader of the file checks it under the same limits when it reads it.
+            if (listing.count(path + *ext)) return dir + "/" + path + *ext;
+            continue;
+        }
         std::string file = dir + "/" + path + *ext;
         struct stat st {};
         if (::lstat(file.c_str(), &st) != 0) continue;  // not there: no resource, by design silent
@@ -65,6 +75,13 @@ ImageRef Resources::LoadImage(const std::string& path) {
         r.darkFile = Find(path + ".dark", kImageExtensions, kMaxPictureFileBytes);
         r.halfFile = Find(path + ".half", kSmallImageExtensions, kMaxPictureFileBytes);
         r.quarterFile = Find(path + ".quarter", kSmallImageExtensions, kMaxPictureFileBytes);
+        if (listed) {
+            r.mayArriveLater = true;
+            if (onListedImage) {
+                for (const std::string* f : {&r.file, &r.darkFile})
+                    if (!f->empty()) onListedImage(f->substr(dir.size() + 1));
+            }
+        }
     }
     return ref;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace fovea {
 
@@ -17,6 +20,9 @@ struct ImageResource {
     // Smaller renderings of large art (`<path>.half`, `<path>.quarter`), empty when it has none.
     std::string halfFile;
     std::string quarterFile;
+    // Its files are named by the assets' listing and may not be there yet (the web page fetches
+    // them while the app runs): one missing is waited for, not taken for a damaged picture.
+    bool mayArriveLater = false;
 };
 struct SoundResource {
     std::string path;
@@ -40,6 +46,15 @@ public:
 
     static bool IsSafePath(const std::string& path);
 
+    // Every file the assets folder holds or will hold, as paths relative to it (the web page
+    // knows them up front, those it fetches while the app runs included). From then on a file
+    // is looked up in this list, not in the file system, and its handle may name a file that
+    // arrives later.
+    void UseListing(const std::vector<std::string>& relativeFiles);
+    // Called with the relative path of each listed file a new image handle names, so that the
+    // page can fetch one it does not have yet first.
+    std::function<void(const std::string& relativeFile)> onListedImage;
+
 private:
     std::string Find(const std::string& path, const char* const* extensions, size_t limit) const;
     template <class Resource>
@@ -49,6 +64,8 @@ private:
     Log& log;
     std::map<std::string, std::unique_ptr<ImageResource>> images;  // null entry: known missing
     std::map<std::string, std::unique_ptr<SoundResource>> sounds;
+    bool listed = false;
+    std::unordered_set<std::string> listing;
 };
 
 }  // namespace fovea

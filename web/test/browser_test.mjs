@@ -16,8 +16,9 @@
 // first tab's map, opens the credits page in a new tab, quits back to the map, checks the page
 // fetch and the connectivity check, reads the map, the settings and a question through the
 // page's screen-reader layer and plays a level with the keyboard alone, and loads the app and its
-// privacy page with the server stopped and the network off (from the service worker).
-// Screenshots and timings (figures.json) go to OUT_DIR.
+// privacy page with the server stopped and the network off (from the service worker), there
+// opening a category never opened online and finding its picture drawn. Screenshots and timings
+// (figures.json) go to OUT_DIR.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -454,14 +455,14 @@ function textsOutsideTheCanvas(tree, height) {
 
 // With large text a control may lie below the fold of its scrolled screen: the wheel brings it
 // up first, as a user scrolls to it.
-async function tapInView(page, target) {
+async function tapInView(page, target, scrolled = null) {
   const size = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
   for (let i = 0; i < 20; i++) {
     const s = (await automation(page, { cmd: 'get', target })).object.screen;
     const y = s.y + s.h / 2;
     if (y > 0 && y < size.h - 1) break;
     const tree = (await automation(page, { cmd: 'tree' })).tree;
-    const body = find(tree, 'SettingsRows') ? 'SettingsRows' : 'QuestionBody';
+    const body = scrolled || (find(tree, 'SettingsRows') ? 'SettingsRows' : 'QuestionBody');
     await automation(page, { cmd: 'wheel', target: body, y: y >= size.h ? -2 : 2 });
     await frames(page, 1);
   }
@@ -544,6 +545,39 @@ async function readableOnAnyPhone(page) {
   check((await prefs(page)).TextSize === 100, 'and back to 100%', JSON.stringify((await prefs(page)).TextSize));
 }
 
+// Every picture works offline, not only the map: Lens was never opened online and each question
+// of its first level shows a clinical picture or a figure, which the page fetches when the
+// category opens (the service worker kept them all when it installed). The one shown must
+// arrive and be drawn: its area of the screenshot is no flat colour.
+async function offlinePictures(page) {
+  let tree = (await automation(page, { cmd: 'tree' })).tree;
+  if (find(tree, 'noInternetCanvas')) await tap(page, 'noInternetCanvas/OkButton');
+  await tapInView(page, 'Lens/LessonButton', 'LessonPath');
+  await tap(page, 'PopupLens/StartButton');
+  tree = await waitFor(page, (t) => !!(find(t, 'mcpImageGO') || find(t, 'ftgImageGO')), 'a Lens question offline');
+  const picture = find(tree, 'mcpImageGO') || find(tree, 'ftgImageGO');
+  const arrived = await page.waitForFunction((image) => ['.jpg', '.png'].some((ext) => window.Module.FS.analyzePath(`/assets/${image}${ext}`).exists),
+    { timeout: 20000, polling: 100 }, picture.image).then(() => true, () => false);
+  check(arrived, `offline, the picture of a category never opened online arrives (${picture.image})`);
+  await frames(page, 3);
+  const s = (await automation(page, { cmd: 'get', target: targetOf(picture) })).object.screen;
+  const ratio = await page.evaluate(() => devicePixelRatio);
+  const png = decodePng(PNG, Buffer.from(await page.screenshot({ encoding: 'base64' }), 'base64'));
+  let n = 0, sum = 0, sum2 = 0;
+  for (let y = Math.ceil(s.y * ratio); y < Math.floor((s.y + s.h) * ratio); y += 2) {
+    for (let x = Math.ceil(s.x * ratio); x < Math.floor((s.x + s.w) * ratio); x += 2) {
+      const i = (y * png.width + x) * 4;
+      const v = 0.299 * png.data[i] + 0.587 * png.data[i + 1] + 0.114 * png.data[i + 2];
+      n++;
+      sum += v;
+      sum2 += v * v;
+    }
+  }
+  const spread = n ? Math.sqrt(Math.max(0, sum2 / n - (sum / n) ** 2)) : 0;
+  check(spread > 12, 'offline, the question shows that picture', `luminance spread ${spread.toFixed(1)} over ${n} pixels`);
+  await shot(page, '390x844-offline-picture');
+}
+
 async function firstPage(ratio) {
   const pages = await browser.pages();
   const page = pages[0] || (await browser.newPage());
@@ -564,8 +598,10 @@ async function main() {
   let page = await firstPage(1);
   await page.goto(url);
   figures.firstFrameFreshMs = await waitForApp(page);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the service worker controls the page from the first visit');
+  // The page registers the worker once the app is ready; the worker takes the page over once
+  // it has cached every file.
+  const controlled = await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 60000 }).then(() => true, () => false);
+  check(controlled, 'the service worker controls the page from the first visit');
   check(await page.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight), 'the page itself does not scroll');
   const drawnBy = await page.evaluate(() => {
     const c = document.getElementById('canvas');
@@ -792,6 +828,7 @@ async function main() {
   check(privacyHeading === 'en: Privacy policy', 'offline, the privacy page loads from the service worker', privacyHeading);
   await page.bringToFront();
   await tap(page, 'settingsPanel/CloseButton');
+  await offlinePictures(page);
 
   // The whole run: nothing went to the page's error console, no error line in the app's log.
   await drainLog(page);

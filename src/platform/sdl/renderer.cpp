@@ -99,7 +99,7 @@ Fonts::Fonts(const std::string& assetsDir, Log* log) {
                                         system + name}) {
             std::string bytes, why;
             if (!ReadAssetFile(file, "", kMaxFontFileBytes, bytes, why)) {
-                if (why == "does not exist") continue;
+                if (why == kFileMissing) continue;
                 error = "Font " + Printable(file) + " " + why;
                 return;
             }
@@ -450,6 +450,12 @@ Renderer::ImageEntry* Renderer::ImageFor(ImageRef ref) {
             } else {
                 why = std::string("cannot be converted (") + SDL_GetError() + ")";
             }
+        }
+        if (!e.source && ref->mayArriveLater && why == kFileMissing) {
+            // Not there yet (the page is still fetching it): drawn as nothing, tried again at the
+            // next draw.
+            pending = ImageEntry{};
+            return &pending;
         }
         if (!e.source && log) log->Error("Cannot decode image " + ref->path + ": " + Printable(file) + " " + why);
         it = images.emplace(ref, e).first;

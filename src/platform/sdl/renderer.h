@@ -149,6 +149,7 @@ private:
     std::unordered_map<ImageRef, ImageEntry> images;
     std::unordered_map<std::string, SizedImage> sized;
     std::unordered_map<std::string, TextEntry> texts;
+    ImageEntry pending;  // what ImageFor gives for a picture still to arrive: nothing to draw
     std::map<int, SDL_Texture*> circles;  // anti-aliased discs by radius in output pixels
 };
 

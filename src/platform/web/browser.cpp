@@ -221,6 +221,29 @@ EM_JS(void, fovea_first_frame, (), {
     Module.firstFrameAt = (typeof performance !== "undefined") ? performance.now() : 0;
     if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
 });
+EM_JS(void, fovea_ready, (), {
+    if (typeof Module === "undefined") return;
+    Module.readyAt = (typeof performance !== "undefined") ? performance.now() : 0;
+    if (typeof Module.onReady === "function") Module.onReady();
+});
+// 0 or more: the batches arrived; the sign bit set while the app pack is still to come.
+EM_JS(int, fovea_assets_state, (), {
+    var a = (typeof window !== "undefined") ? window.foveaAssets : undefined;
+    if (!a) return 0;
+    return (a.arrived & 0x3FFFFFFF) | (a.appIn ? 0 : 0x40000000);
+});
+// A run of NUL-terminated paths, `count` of them.
+EM_JS(void, fovea_want_assets, (const char* paths, int count), {
+    var a = (typeof window !== "undefined") ? window.foveaAssets : undefined;
+    if (!a || typeof a.want !== "function") return;
+    var list = [];
+    for (var i = 0, at = paths; i < count; i++) {
+        var text = UTF8ToString(at);
+        list.push(text);
+        at += lengthBytesUTF8(text) + 1;
+    }
+    a.want(list);
+});
 EM_JS(int, fovea_keep_canvas_sized, (), {
     var s = (typeof window !== "undefined") ? window.foveaCanvas : undefined;
     if (!s || typeof s.check !== "function") return 0;
@@ -362,6 +385,23 @@ CanvasBox Canvas() {
 bool PrefersDark() { return fovea_prefers_dark() != 0; }
 
 void AnnounceFirstFrame() { fovea_first_frame(); }
+
+void AnnounceReady() { fovea_ready(); }
+
+int AssetBatchesArrived() { return fovea_assets_state() & 0x3FFFFFFF; }
+
+// A page without the asset loader (a test's bare page) has everything in its file system.
+bool AppAssetsArrived() { return (fovea_assets_state() & 0x40000000) == 0; }
+
+void WantAssets(const std::vector<std::string>& relativeFiles) {
+    if (relativeFiles.empty()) return;
+    std::string run;
+    for (const std::string& f : relativeFiles) {
+        run += f;
+        run += '\0';
+    }
+    fovea_want_assets(run.data(), static_cast<int>(relativeFiles.size()));
+}
 
 bool KeepCanvasSized() { return fovea_keep_canvas_sized() != 0; }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fovea::browser {
 
@@ -68,6 +69,17 @@ bool PrefersDark();
 
 // Tells the page that the first frame is on the canvas (it takes its loading notice away).
 void AnnounceFirstFrame();
+// Tells the page that the app is ready behind its splash: the content read, the map's art there
+// (the page then lets the service worker keep the app for offline use).
+void AnnounceReady();
+
+// The asset files the page fetches while the app runs (window.foveaAssets, web/index.html): how
+// many batches of them have landed in the file system so far (a change means a picture that
+// could not be drawn may be there now), and whether the pack with the content and the map's
+// art has. Files are asked for by their paths under the assets folder, the most wanted first.
+int AssetBatchesArrived();
+bool AppAssetsArrived();
+void WantAssets(const std::vector<std::string>& relativeFiles);
 
 // Once a frame: hands a change of the device pixel ratio or of the canvas's box that no event
 // told of to SDL as a resize (window.foveaCanvas, web/index.html). True when the canvas's
