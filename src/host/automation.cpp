@@ -184,6 +184,17 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
                                  {"dueInDays", static_cast<double>(c.due - now) / Clock::kDay}});
             return Dump(json{{"ok", true}, {"now", now}, {"deck", cards}});
         }
+        if (name == "history") {
+            AnswerHistory h = host.GetPrefs().Answers();
+            json entries = json::array(), folded = json::array();
+            for (const auto& e : h.entries)
+                entries.push_back({{"question", e.question}, {"time", e.time}, {"right", e.right},
+                                   {"firstTry", e.firstTry}, {"run", e.run}});
+            for (const auto& t : h.folded)
+                folded.push_back({{"question", t.question}, {"answers", t.answers}, {"right", t.right},
+                                  {"firstTries", t.firstTries}, {"firstRight", t.firstRight}, {"last", t.last}});
+            return Dump(json{{"ok", true}, {"entries", entries}, {"folded", folded}});
+        }
         if (name == "log") {
             json lines = json::array();
             for (auto& l : host.GetLog().TakeNew())

@@ -23,6 +23,45 @@ struct ReviewCard {
     bool operator==(const ReviewCard&) const = default;
 };
 
+// One answer as the history keeps it.
+struct AnswerEntry {
+    std::string question;  // the question's name
+    int64_t time = 0;      // seconds since the Unix epoch (UTC)
+    bool right = false;
+    bool firstTry = false;  // the question's first answer in its run
+    std::string run;        // the kind of run: "level", "test", "favourites", "review"
+    bool operator==(const AnswerEntry&) const = default;
+};
+
+// What the oldest entries of one question leave behind once they are folded away.
+struct AnswerTally {
+    std::string question;
+    int32_t answers = 0, right = 0, firstTries = 0, firstRight = 0;
+    int64_t last = 0;  // the time of the latest folded answer
+    bool operator==(const AnswerTally&) const = default;
+};
+
+// The answer history: recent entries oldest first, and the folded counts by question.
+struct AnswerHistory {
+    std::vector<AnswerEntry> entries;
+    std::vector<AnswerTally> folded;  // ordered by question
+    bool operator==(const AnswerHistory&) const = default;
+
+    // The history stays bounded: past kLimit entries, the oldest are folded into the counts
+    // until kKeep are left. Folding keeps every figure the history gives (counts and last times).
+    static constexpr size_t kLimit = 4000, kKeep = 3000;
+    // Folds the oldest entries until at most `keep` are left.
+    void FoldOldest(size_t keep);
+};
+
+// Everything an import replaces, written all at once.
+struct ProgressImage {
+    std::vector<std::string> remove;          // entries deleted first (when present)
+    std::map<std::string, PrefValue> put;     // then these written
+    std::vector<ReviewCard> deck;             // the whole review deck replaced
+    AnswerHistory answers;                    // the whole history replaced
+};
+
 // The persistent key-value preferences store: string keys, 32-bit integer or string values.
 //
 // A write answers whether it was stored. When it was not, nothing changed (a later read gives
@@ -46,6 +85,14 @@ public:
     virtual bool RemoveReviewCard(const std::string& question) = 0;
     // The whole deck at once, all or nothing (an empty list clears it).
     virtual bool ReplaceReviewCards(const std::vector<ReviewCard>& cards) = 0;
+
+    // The answer history, kept apart from the entries above (its own tables in the file, its
+    // own entry in the browser's storage). An append is durable when it answers true; false
+    // means it was not stored, and the store has logged why.
+    virtual AnswerHistory Answers() = 0;
+    virtual bool AppendAnswer(const AnswerEntry& entry) = 0;
+    // Entries, deck and history at once: either everything is replaced or nothing changes.
+    virtual bool ReplaceProgress(const ProgressImage& image) = 0;
 
     // Stores `value` unless a larger integer is stored under `key` already (another copy of the
     // app, or another tab, got further meanwhile) and answers what is stored afterwards; nothing
@@ -77,9 +124,16 @@ public:
     bool RemoveReviewCard(const std::string& question) override;
     bool ReplaceReviewCards(const std::vector<ReviewCard>& cards) override;
 
+    AnswerHistory Answers() override { return history; }
+    bool AppendAnswer(const AnswerEntry& entry) override;
+    bool ReplaceProgress(const ProgressImage& image) override;
+
 protected:
+    void SetAnswers(AnswerHistory h) { history = std::move(h); }
+
     std::map<std::string, PrefValue> entries;
     std::map<std::string, ReviewCard> deck;
+    AnswerHistory history;
 };
 
 // The default location after the XDG rules: $XDG_DATA_HOME/fovea/prefs.sqlite3 when that is an

@@ -66,3 +66,22 @@ bool MemoryPrefs::ReplaceReviewCards(const std::vector<ReviewCard>& cards) {
 }
 
 }  // namespace fovea
+
+namespace fovea {
+
+bool MemoryPrefs::AppendAnswer(const AnswerEntry& entry) {
+    history.entries.push_back(entry);
+    if (history.entries.size() > AnswerHistory::kLimit) history.FoldOldest(AnswerHistory::kKeep);
+    return true;
+}
+
+bool MemoryPrefs::ReplaceProgress(const ProgressImage& image) {
+    for (const auto& key : image.remove) entries.erase(key);
+    for (const auto& [key, value] : image.put) entries[key] = value;
+    deck.clear();
+    for (const auto& c : image.deck) deck[c.question] = c;
+    history = image.answers;
+    return true;
+}
+
+}  // namespace fovea

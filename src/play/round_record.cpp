@@ -1,5 +1,6 @@
 #include "play/round_record.h"
 
+#include "state/player_pref_manager.h"
 #include "state/review_deck.h"
 
 namespace fovea {
@@ -34,14 +35,20 @@ RoundAnswer& RoundRecord::Entry(const QuestionPtr& q, bool& first) {
 }
 
 void RoundRecord::Verdict(const QuestionPtr& q, bool right, bool first) {
+    // A refused write is told once, with the reason of the first one refused.
+    bool told = false;
+    auto stored = [&](bool ok) {
+        if (!ok && !told) PlayerPrefManager::ReportSaveFailure();
+        told = told || !ok;
+    };
     if (first) {
         // Written before the feedback shows: a kill right after a miss keeps it in the deck.
         if (!right)
-            ReviewDeck::Missed(NameOf(*q));
+            stored(ReviewDeck::Missed(NameOf(*q)));
         else if (kind == RunKind::Review)
-            ReviewDeck::ReviewedRight(NameOf(*q));
+            stored(ReviewDeck::ReviewedRight(NameOf(*q)));
     }
-    if (onChecked) onChecked({NameOf(*q), right, first, kind});
+    if (onChecked) stored(onChecked({NameOf(*q), right, first, kind}));
 }
 
 void RoundRecord::Checked(const QuestionPtr& q, bool right, const std::string& given,

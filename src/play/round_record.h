@@ -53,7 +53,7 @@ public:
     std::vector<const RoundAnswer*> ForReview() const;
 
     // Told of every verdict (the answer history listens here).
-    static inline std::function<void(const CheckedAnswer&)> onChecked;
+    static inline std::function<bool(const CheckedAnswer&)> onChecked;  // false: not stored
 
 private:
     // The entry of the question, made at its first verdict (`first` says whether it was).

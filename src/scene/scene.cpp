@@ -2,6 +2,7 @@
 
 #include "content/question_pool.h"
 #include "play/level_completion.h"
+#include "play/round_record.h"
 #include "platform/world.h"
 #include "scene/lesson_map.h"
 #include "scene/overlays.h"
@@ -9,6 +10,7 @@
 #include "scene/reflow.h"
 #include "scene/round_review.h"
 #include "state/game_manager.h"
+#include "state/progress_figures.h"
 
 namespace fovea {
 
@@ -43,6 +45,9 @@ void BuildScene(World& world, const ContentBank& bank) {
     DescribePictures(root, bank);
     Object* top = &root;
     world.afterTap.push_back([top] { ReflowVisible(*top); });
+    // Every verdict of every run goes into the stored answer history, which the progress page counts.
+    RoundRecord::onChecked = [](const CheckedAnswer& a) { return RecordAnswer(a.question, a.right, a.firstTry, RunKindName(a.kind)); };
+    world.AtTeardown([] { RoundRecord::onChecked = nullptr; });
 }
 
 }  // namespace fovea

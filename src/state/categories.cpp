@@ -41,6 +41,15 @@ std::optional<Category> CategoryFromEnumName(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<Category> CategoryOfQuestionKey(const std::string& key) {
+    for (const auto& row : CategoryTable()) {
+        const std::string prefix = row.keyPrefix;
+        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
+        if (key.find_first_not_of("0123456789", prefix.size()) == std::string::npos) return row.category;
+    }
+    return std::nullopt;
+}
+
 std::string CategoryName(Category c) { return IsCategory(c) ? NamesOf(c).enumName : ""; }
 std::string ProgressKey(Category c) { return IsCategory(c) ? NamesOf(c).progressKey : ""; }
 

@@ -27,5 +27,7 @@ std::optional<Category> CategoryFromTag(const std::string& tag);
 std::optional<Category> CategoryFromEnumName(const std::string& name);
 std::string CategoryName(Category c);   // enumerator name; "" outside the 19
 std::string ProgressKey(Category c);    // "" outside the 19
+// The category of a question key: its prefix followed by digits only ("lids12" is Eyelid).
+std::optional<Category> CategoryOfQuestionKey(const std::string& key);
 
 }  // namespace fovea

@@ -9,7 +9,8 @@ killed with SIGKILL. The file is then checked with the sqlite3 command-line tool
   * PRAGMA integrity_check answers ok;
   * every key holds either the last acknowledged value or the value the command in flight
     produces (the review deck's cards count as keys "deck:<question>" holding their step: due
-    times follow each process's own clock). The latter comes from a second process that replays the same commands with the
+    times follow each process's own clock; the answer history, {"cmd":"history"}, counts as one
+    more key compared without its times). The latter comes from a second process that replays the same commands with the
     same seed and is not killed;
   * the app itself opens the file again without an error and sees the same entries.
 
@@ -49,8 +50,11 @@ PANELS = {
     "pairsCanvas": ["pCorrectAnswerPanel"],
 }
 # Taps that write to the store: a level's end, a favourite toggle, the deletion of progress, a
-# check (a first-try miss enters the review deck before its feedback shows).
+# check (a first-try miss enters the review deck, and every verdict the answer history, before
+# its feedback shows).
 WRITING_TARGETS = ("LessonCompleteCanvas/ContinueButton", "MarkFavoriteButton", "ConfirmDeleteButton", "CheckButton")
+# The answer history rides along with the entries under a name no entry can have.
+HISTORY = "#answer-history"
 MAX_STATE_COMMANDS = 400
 
 
@@ -106,10 +110,13 @@ class App:
 
 
 def acknowledged(app):
-    """What the app says it has stored: its entries and its review deck's cards."""
+    """What the app says it has stored: its entries, its review deck's cards and its answer history."""
     state = dict(app.ask({"cmd": "prefs"})["prefs"])
     for card in app.ask({"cmd": "deck"})["deck"]:
         state["deck:" + card["question"]] = card["step"]
+    entries = app.ask({"cmd": "history"})["entries"]
+    # Times come from the clock, which differs between the killed run and its replay.
+    state[HISTORY] = [[e["question"], e["right"], e["firstTry"], e["run"]] for e in entries]
     return state
 
 
@@ -127,7 +134,7 @@ class Session:
         self.kill_at_write = kill_at_write
         self.history = []   # every command that changes state, in order
         self.writes = 0     # writing taps sent
-        self.acked = {}
+        self.acked = {HISTORY: []}
         self.acked_writes = 0
         self.durations = collections.defaultdict(list)
 
@@ -373,6 +380,12 @@ def stored_entries(path):
                 continue
             raise RuntimeError("sqlite3 could not read %s: %s" % (path, err))
         entries.update({prefix + k: v for k, v in json.loads(out or "{}").items()})
+    rc, out, err = sqlite(path, "SELECT json_group_array(json_array(question, json(iif(correct, 'true', 'false')), "
+                                "json(iif(first_try, 'true', 'false')), run)) FROM "
+                                "(SELECT * FROM answer_history ORDER BY id);")
+    if rc != 0 and "no such table" not in err:
+        raise RuntimeError("sqlite3 could not read the history of %s: %s" % (path, err))
+    entries[HISTORY] = json.loads(out) if rc == 0 and out else []
     return entries
 
 
@@ -410,7 +423,7 @@ def trial(binary, assets, answers, seed):
                 return result
             found = stored_entries(prefs)
         else:
-            found = {}
+            found = {HISTORY: []}
 
         # What the command in flight produces: the same commands, same seed, no kill.
         replay = App(binary, assets, os.path.join(work, "replay.sqlite3"), seed)

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/history_sqlite.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -500,7 +501,8 @@ int ReplaceDeck(sqlite3* db, const std::vector<ReviewCard>& cards) {
 // holds everything and is read as it lies, which creates no side files and takes no lock;
 // otherwise through SQLite's locks first, then (another program holding it, no room for the
 // shared-memory file) as it lies.
-bool ReadWhatCan(const std::string& path, std::map<std::string, PrefValue>& out, std::vector<ReviewCard>& cards) {
+bool ReadWhatCan(const std::string& path, std::map<std::string, PrefValue>& out, std::vector<ReviewCard>& cards,
+                 AnswerHistory& answers) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || LacksDatabaseHeader(path, st.st_size)) return false;
     const bool journal = Exists(path + "-wal");
@@ -512,12 +514,15 @@ bool ReadWhatCan(const std::string& path, std::map<std::string, PrefValue>& out,
         sqlite3_busy_timeout(db, 200);  // a held file was waited for once already
         std::map<std::string, PrefValue> entries;
         std::vector<ReviewCard> deck;
+        AnswerHistory history;
         rc = ReadEntries(db, entries);
         if (rc == SQLITE_OK) rc = ReadDeck(db, deck);
+        if (rc == SQLITE_OK) rc = sqlite_history::Read(db, history);
         sqlite3_close(db);
         if (rc == SQLITE_OK) {
             out = std::move(entries);
             cards = std::move(deck);
+            answers = std::move(history);
             return true;
         }
     }
@@ -538,7 +543,7 @@ public:
     void Open() {
         std::string why;
         if (Attach(Connect(path, log, why))) return;
-        bool read = ReadWhatCan(path, snapshot, snapshotDeck);
+        bool read = ReadWhatCan(path, snapshot, snapshotDeck, snapshotHistory);
         log.Error("Preferences file " + path + " cannot be used now (" + why + "); " +
                   (read ? "playing on from what it holds" : "starting from nothing") +
                   ", and nothing is saved until it can be written");
@@ -636,12 +641,39 @@ public:
         return GetInt(key, value);
     }
 
+    AnswerHistory Answers() override {
+        if (!db) return snapshotHistory;
+        AnswerHistory out;
+        if (int rc = sqlite_history::Read(db, out); rc != SQLITE_OK) {
+            log.Error(std::string("Answer history read failed: ") + SqliteWhy(db, rc));
+            out = {};
+        }
+        return out;
+    }
+    bool AppendAnswer(const AnswerEntry& entry) override {
+        return Guarded("Answer history write of " + Printable(entry.question),
+                       [&] { return sqlite_history::Append(db, entry); });
+    }
+    bool ReplaceProgress(const ProgressImage& image) override {
+        auto deck = [&] {
+            int rc = sqlite3_exec(db, kDeckTable, nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_exec(db, "DELETE FROM review_deck", nullptr, nullptr, nullptr);
+            for (size_t i = 0; rc == SQLITE_OK && i < image.deck.size(); ++i) rc = PutDeckCard(db, image.deck[i]);
+            return rc;
+        };
+        if (!Guarded("Replacing the progress", [&] { return sqlite_history::Replace(db, image, deck); }))
+            return false;
+        pending.clear();  // flushed before the replacement, which then set every level
+        return true;
+    }
+
 private:
     bool Attach(sqlite3* handle) {
         if (!handle) return false;
         db = handle;
         snapshot.clear();
         snapshotDeck.clear();
+        snapshotHistory = {};
         auto prepare = [&](sqlite3_stmt*& s, const char* sql) {
             if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
                 log.Error(std::string("Preferences statement failed to prepare: ") + sqlite3_errmsg(db));
@@ -718,6 +750,11 @@ private:
 
     template <typename Change>
     bool DeckWrite(const std::string& what, Change change) {
+        return Guarded("Review deck " + what, change);
+    }
+    // A write of the deck or the history: refused (and said why) as the entries' writes are.
+    template <typename Change>
+    bool Guarded(const std::string& what, Change change) {
         bool ok = Writable() && FlushPending();
         if (ok) {
             int rc = change();
@@ -728,7 +765,7 @@ private:
             writeError.clear();
             return true;
         }
-        log.Error("Review deck " + what + " failed: " + writeError);
+        log.Error(what + " failed: " + writeError);
         return false;
     }
 
@@ -743,6 +780,7 @@ private:
     // While the file cannot be used: what could be read of it at start.
     std::map<std::string, PrefValue> snapshot;
     std::vector<ReviewCard> snapshotDeck;
+    AnswerHistory snapshotHistory;
     // Raises that failed, written before the next write.
     std::map<std::string, int32_t> pending;
 };
