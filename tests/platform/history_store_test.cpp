@@ -140,9 +140,9 @@ TEST(HistoryFile, AReplacementThatFailsPartWayChangesNothing) {
     const auto deckBefore = p->ReviewCards();
     ProgressImage image;
     image.remove = {"BasicsLVL"};
-    image.deck = {{"lens3", 2, 700}};
+    image.deck = {{"lens3", 2, 700}, {"bad1", 0, 800}};
     image.put = {{"OrbitLVL", 3}};
-    image.answers.entries = {Entry("lens3", 7, true, true), Entry("bad1", 8, true, true)};
+    image.answers.entries = {Entry("lens3", 7, true, true)};
     log.Clear();
     EXPECT_FALSE(p->ReplaceProgress(image));
     ASSERT_EQ(log.Lines().size(), 1u);
