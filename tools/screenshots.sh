@@ -450,6 +450,17 @@ def tour_fresh():
                 app.tap("settingsPanel/CloseButton") or app.tap_visible("SettingsButton")
         step("review deck: nothing due, due a day later, delete progress", review_deck)
         step("question screens of Eyelids level 1", lambda: tour_questions("PopupEyelids"))
+        def progress():
+            if app.visible("LessonCompleteCanvas"):
+                continue_(app)
+            if not app.tap_visible("ProgressButton"):
+                raise Stop("cannot tap ProgressButton")
+            need(app, "ProgressCanvas")
+            app.shot("21-progress")
+            app.ask(cmd="wheel", target="ProgressList", y=-12)
+            app.shot("22-progress-scrolled")
+            app.tap("ProgressHeader/CloseButton")
+        step("progress page after two levels", progress)
         for kind in ("mc", "photo", "ftg", "pairs"):
             if kind not in seen:
                 skipped.append(f"{kind} question (not met in the levels played)")

@@ -14,6 +14,7 @@
 #include "menu/review_button.h"
 #include "platform/accessibility.h"
 #include "platform/world.h"
+#include "scene/progress_screen.h"
 #include "scene/reflow.h"
 #include "scene/style.h"
 #include "shell/settings.h"
@@ -295,6 +296,10 @@ void BuildHeader(Object& canvas) {
     review.Add<Accessible>(Role::Button).nameOf = [badgePtr] {
         return badgePtr->IsShown() ? "Review, " + TextValue(*badgePtr) + " due" : std::string("Review");
     };
+    // Left of the review: the progress page.
+    IconButton(header, "ProgressButton",
+               {review.rect.x - style::kGap - style::kTouch, 44, style::kTouch, style::kTouch}, "UI/Progress")
+        .Add<Accessible>(Role::Button, "Progress");
     // The path scrolls under the header: a hairline marks where.
     header.CreateChild("HeaderRule", {0, kHeaderHeight - 2, 1080, 2}).Add<Fill>(style::kBorder);
 }
@@ -587,6 +592,8 @@ void Reveal(ScrollView& view, Object& box) {
 
 }  // namespace
 
+std::string CategoryDisplayName(Category c) { return IsCategory(c) ? kDisplayNames[static_cast<size_t>(ToInt(c))] : ""; }
+
 void BuildLessonMap(Object& root) {
     root.FindDescendant("CirclyLevelIndicator")->Add<CirclyLevelIndicator>();
     root.FindDescendant("PopUpBoxes")->Add<PopUpBoxes>();
@@ -623,6 +630,7 @@ void BuildLessonMap(Object& root) {
         path.rect = {0, headerH, 1080, d.height - headerH};
         if (auto* layout = path.Get<PathLayout>()) layout->Apply();
     };
+    BuildProgressPage(canvas);
 }
 
 void WireLessonMap(Object& root) {
@@ -798,6 +806,7 @@ void WireLessonMap(Object& root) {
     theme.button = &Find(settingsPanel, "ThemeButton");
     auto* themePtr = &theme;
     theme.button->Get<Button>()->AddListener([themePtr] { themePtr->Next(); });
+    WireProgressPage(canvas);
 
     Object& confirm = Find(settingsPanel, "deleteProgressConfirmCanvas");
     Object& deleteButton = Find(settingsPanel, "DeleteProgressButton");

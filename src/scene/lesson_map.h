@@ -4,6 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/geometry.h"
+#include "state/enums.h"
 
 namespace fovea {
 
@@ -13,6 +14,8 @@ class Object;
 // settings panel and the map's own notices.
 void BuildLessonMap(Object& root);
 void WireLessonMap(Object& root);
+// A category's name as the user reads it ("Episclera & sclera").
+std::string CategoryDisplayName(Category c);
 
 // Small pieces the map and the overlays are made of.
 namespace widgets {

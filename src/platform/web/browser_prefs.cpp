@@ -214,6 +214,7 @@ private:
         MemoryPrefs::ReplaceReviewCards(cards);
         if (damaged) log.Error("Stored review deck has unreadable lines; they are ignored");
     }
+
     static bool Storable(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
     bool Refuse(const std::string& key) {
         log.Error("Preference " + Printable(key) + " cannot be stored; nothing changed");
