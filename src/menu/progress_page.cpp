@@ -55,12 +55,14 @@ void ProgressPage::Refresh() {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
 
     auto* clp = CategoryLevelProgress::CLP;
+    float y = firstRowY;
     for (int place = 0; place < kCategoryCount; ++place) {
         const int i = order[static_cast<size_t>(place)];
         const Row& r = rows[static_cast<size_t>(i)];
         const AnswerFigures& c = f.categories[static_cast<size_t>(i)];
         if (!r.row) continue;
-        r.row->rect.y = firstRowY + static_cast<float>(place) * rowStep;
+        r.row->rect.y = y;
+        y += r.row->rect.h + rowGap;
         r.row->Touch();
         const int level = clp ? clp->LevelOf(static_cast<Category>(i)) : 1;
         const bool done = level >= ToInt(Level::AllLevelsCompleted);

@@ -31,7 +31,7 @@ public:
     Object* deckCaption = nullptr;
     Object* progressCanvas = nullptr;
     float firstRowY = 0;   // where the weakest category's row goes
-    float rowStep = 0;     // a row and the gap under it
+    float rowGap = 0;      // between one row and the next
 
     void Refresh();
     void Open();   // refreshes, then shows the page

@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/world.h"
 #include "scene/lesson_map.h"
+#include "scene/reflow.h"
 #include "scene/style.h"
 #include "state/categories.h"
 
@@ -52,6 +53,76 @@ void Row(Object& list, Category c, const std::string& displayName) {
         .align = TextAlign::Left;
 }
 
+void LayOut(Object& page, ProgressPage& p, const Display& d) {
+    using reflow::Line;
+    using reflow::TextIn;
+    const float s = d.textScale, pad = 32;
+    page.rect.h = d.height;
+    Object& header = *page.FindDescendant("ProgressHeader");
+    Object& title = *header.FindDescendant("Title");
+    title.rect.h = std::max(100.0f, TextIn(title, title.rect.w, s));
+    const float headerH = std::max(kHeader, title.rect.y + title.rect.h + 40);
+    header.rect.h = headerH;
+    header.FindDescendant("HeaderRule")->rect.y = headerH - 2;
+    Object& list = *page.FindDescendant("ProgressList");
+    list.rect = {0, headerH, 1080, d.height - headerH};
+
+    // Three tiles side by side; one under another once large text would break their words.
+    const bool stacked = s > 1.25f;
+    const float inner = 1080 - 2 * style::kMargin;
+    const float tileW = stacked ? inner : (inner - 2 * style::kGap) / 3;
+    float tileH = stacked ? 0 : kTileHeight;
+    for (const char* name : {"SeenFigure", "AccuracyFigure", "DeckFigure"}) {
+        Object& tile = *list.FindDescendant(name);
+        tile.rect.w = tileW;
+        for (Object* part : {tile.FindDescendant("Value"), tile.FindDescendant("Caption")}) part->rect.w = tileW - 32;
+        Object& value = *tile.FindDescendant("Value");
+        Object& caption = *tile.FindDescendant("Caption");
+        value.rect.h = std::max(100.0f, Line(style::kTitle, s));
+        caption.rect.y = value.rect.y + value.rect.h + 10;
+        caption.rect.h = std::max(124.0f, TextIn(caption, caption.rect.w, s));
+        tileH = std::max(tileH, caption.rect.y + caption.rect.h + 24);
+    }
+    float tilesEnd = 32;
+    int i = 0;
+    for (const char* name : {"SeenFigure", "AccuracyFigure", "DeckFigure"}) {
+        Object& tile = *list.FindDescendant(name);
+        tile.rect.h = tileH;
+        tile.rect.x = style::kMargin + (stacked ? 0 : static_cast<float>(i) * (tileW + style::kGap));
+        tile.rect.y = stacked ? 32 + static_cast<float>(i) * (tileH + style::kGap) : 32;
+        tilesEnd = tile.rect.y + tileH;
+        ++i;
+    }
+    Object& heading = *list.FindDescendant("ChartHeading");
+    heading.rect.y = tilesEnd + 40;
+    heading.rect.h = std::max(80.0f, TextIn(heading, heading.rect.w, s));
+
+    float rowsH = 0;
+    for (const auto& r : p.rows) {
+        Object& row = *r.row;
+        const float w = row.rect.w, accuracyW = std::min(320.0f, 170 * s);
+        // The level beside the name; under it once large text would break the name's words.
+        const float levelW = 240;
+        r.name->rect.w = stacked ? w - 2 * pad - 72 : w - 2 * pad - 72 - levelW;
+        r.name->rect.h = std::max(72.0f, TextIn(*r.name, r.name->rect.w, s));
+        r.level->rect = stacked ? Rect{pad, 20 + r.name->rect.h, w - 2 * pad, 0}
+                                : Rect{w - pad - 72 - levelW, 20, levelW, 0};
+        r.level->Get<Text>()->align = stacked ? TextAlign::Left : TextAlign::Right;
+        r.level->rect.h = std::max(72.0f, TextIn(*r.level, r.level->rect.w, s));
+        const float barY = std::max(20 + r.name->rect.h, r.level->rect.y + r.level->rect.h) + 20;
+        r.accuracy->rect = {w - pad - accuracyW, barY - 16, accuracyW, std::max(72.0f, Line(style::kBody, s))};
+        r.barTrack->rect = {pad, barY + (r.accuracy->rect.h - 32 - 40) / 2, w - 2 * pad - accuracyW - style::kGap, 40};
+        r.details->rect.y = r.accuracy->rect.y + r.accuracy->rect.h + 4;
+        r.details->rect.h = std::max(60.0f, TextIn(*r.details, r.details->rect.w, s));
+        row.rect.h = std::max(kRowHeight, r.details->rect.y + r.details->rect.h + 16);
+        rowsH += row.rect.h + kRowGap;
+    }
+    p.firstRowY = heading.rect.y + heading.rect.h + 20;
+    p.rowGap = kRowGap;
+    list.FindDescendant("ListEnd")->rect.y = p.firstRowY + rowsH;
+    p.Refresh();
+}
+
 }  // namespace
 
 void BuildProgressPage(Object& canvas) {
@@ -89,7 +160,7 @@ void WireProgressPage(Object& canvas) {
     auto& page = pageObject.Add<ProgressPage>();
     page.progressCanvas = &pageObject;
     page.firstRowY = kFirstRow;
-    page.rowStep = kRowHeight + kRowGap;
+    page.rowGap = kRowGap;
     auto text = [&](const std::string& tile, const char* part) {
         return pageObject.FindDescendant(tile)->FindDescendant(part);
     };
@@ -107,6 +178,15 @@ void WireProgressPage(Object& canvas) {
                                    {&r.details, "Details"}})
             *field = row->FindDescendant(name);
     }
+    // Taller screens and larger text: the header and every row grow with their texts, the list
+    // fills the canvas under the header and scrolls.
+    auto* pagePtrForLayout = &page;
+    Object* pageObj = &pageObject;
+    auto& reflow = pageObject.Add<Reflow>();
+    reflow.layout = [pagePtrForLayout, pageObj](const Display& d) { LayOut(*pageObj, *pagePtrForLayout, d); };
+    // Texts that may wrap differently once the page is counted afresh.
+    for (const auto& r : page.rows) reflow.watched.insert(reflow.watched.end(), {r.level, r.details});
+    reflow.watched.insert(reflow.watched.end(), {page.seenCaption, page.deckCaption});
     page.Refresh();  // the rows in their places from the start
 
     auto* pagePtr = &page;
