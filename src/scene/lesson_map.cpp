@@ -266,12 +266,16 @@ private:
     std::vector<bool> doneShown;
 };
 
+// The header's buttons from the right: settings, review (260 wide), progress; the name and the
+// subtitle take what is left of them.
+constexpr float kHeaderTextWidth = 1080 - 2 * style::kMargin - 2 * style::kTouch - 260 - 3 * style::kGap - style::kGap;
+
 void BuildHeader(Object& canvas) {
     auto& header = canvas.CreateChild("MapHeader", {0, 0, 1080, kHeaderHeight});
     header.Add<Fill>(style::kSurface);
-    auto& title = Label(header, "AppName", {style::kMargin, 40, 520, 90}, "Fovea", style::kTitle, true, style::kPrimary);
+    auto& title = Label(header, "AppName", {style::kMargin, 40, kHeaderTextWidth, 90}, "Fovea", style::kTitle, true, style::kPrimary);
     title.align = TextAlign::Left;
-    auto& subtitle = Label(header, "AppSubtitle", {style::kMargin, 130, 520, 60}, "Ophthalmology revision", style::kSmall,
+    auto& subtitle = Label(header, "AppSubtitle", {style::kMargin, 130, kHeaderTextWidth, 60}, "Ophthalmology revision", style::kSmall,
                            false, style::kTextSecondary);
     subtitle.align = TextAlign::Left;
     IconButton(header, "SettingsButton", {1080 - style::kMargin - style::kTouch, 44, style::kTouch, style::kTouch},
@@ -619,11 +623,16 @@ void BuildLessonMap(Object& root) {
         Object& header = *canvasPtr->FindDescendant("MapHeader");
         Object& name = *header.FindDescendant("AppName");
         Object& subtitle = *header.FindDescendant("AppSubtitle");
-        const float nameH = std::max(90.0f, reflow::TextIn(name, 700, s));
-        const float subtitleH = std::max(60.0f, reflow::TextIn(subtitle, 700, s));
-        name.rect = {style::kMargin, 40, 700, nameH};
-        subtitle.rect = {style::kMargin, 40 + nameH, 700, subtitleH};
-        const float headerH = std::max(kHeaderHeight, 40 + nameH + subtitleH + 30);
+        // Beside the buttons; under them once large text would break the name.
+        const bool under = s > 1.05f;
+        const float textW = under ? 1080 - 2 * style::kMargin : kHeaderTextWidth;
+        const float top = under ? 44 + style::kTouch + 16 : 40;
+        const float nameH = std::max(90.0f, reflow::TextIn(name, textW, s));
+        const float subtitleH = std::max(60.0f, reflow::TextIn(subtitle, textW, s));
+        name.rect = {style::kMargin, top, textW, nameH};
+        subtitle.rect = {style::kMargin, top + nameH, textW, subtitleH};
+        // Whole pixels: the path below starts on a pixel row.
+        const float headerH = std::ceil(std::max(kHeaderHeight, top + nameH + subtitleH + 30));
         header.rect.h = headerH;
         header.FindDescendant("HeaderRule")->rect.y = headerH - 2;
         Object& path = *canvasPtr->FindDescendant("LessonPath");
