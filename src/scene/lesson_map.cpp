@@ -623,6 +623,15 @@ void BuildLessonMap(Object& root) {
         Object& header = *canvasPtr->FindDescendant("MapHeader");
         Object& name = *header.FindDescendant("AppName");
         Object& subtitle = *header.FindDescendant("AppSubtitle");
+        // The review button as wide as its word needs on one line, the progress button left of it.
+        Object& review = *header.FindDescendant("ReviewButton");
+        float reviewW = 260;
+        if (const Text* t = TextOf(review))
+            while (reviewW < 560 && TextHeight(*t, reviewW - 96, s) > reflow::Line(t->fontSize, s) * 1.2f) reviewW += 20;
+        review.rect.w = reviewW;
+        review.rect.x = 1080 - style::kMargin - style::kTouch - style::kGap - reviewW;
+        header.FindDescendant("DueCount")->rect.x = reviewW - 52;
+        header.FindDescendant("ProgressButton")->rect.x = review.rect.x - style::kGap - style::kTouch;
         // Beside the buttons; under them once large text would break the name.
         const bool under = s > 1.05f;
         const float textW = under ? 1080 - 2 * style::kMargin : kHeaderTextWidth;

@@ -54,6 +54,8 @@ void MakeStore(const std::string& path) {
     auto p = OpenPrefs(path, quiet);
     p->SetInt("OrbitLVL", 3);
     p->SetString("orb23", "orb23");
+    p->PutReviewCard({"orb24", 0, 86400});
+    p->AppendAnswer({"orb24", 1000, false, true, "level"});
 }
 
 // The entries as SQLite itself reads them, bypassing the app.
@@ -244,6 +246,10 @@ TEST(StoreFaults, AFileThatCannotBeWrittenNowIsKeptReadAndWrittenLater) {
         EXPECT_EQ(Errors(log).size(), c.atStart ? 1u : 0u) << (log.Lines().empty() ? "" : log.Lines()[0].text);
         EXPECT_EQ(prefs->GetInt("OrbitLVL", 1), 3) << "what could be read is played on";
         EXPECT_TRUE(prefs->HasKey("orb23"));
+        const std::vector<ReviewCard> deck{{"orb24", 0, 86400}};
+        const std::vector<AnswerEntry> answers{{"orb24", 1000, false, true, "level"}};
+        EXPECT_EQ(prefs->ReviewCards(), deck);
+        EXPECT_EQ(prefs->Answers().entries, answers) << "the history is read as the entries are";
 
         // The refused writes change nothing and say why.
         const std::string why = c.why.empty() ? disk.FullWhy() : c.why;
@@ -253,6 +259,19 @@ TEST(StoreFaults, AFileThatCannotBeWrittenNowIsKeptReadAndWrittenLater) {
         EXPECT_FALSE(prefs->HasKey("bas11")) << "a refused favourite is not there";
         EXPECT_FALSE(prefs->DeleteKey("orb23"));
         EXPECT_TRUE(prefs->HasKey("orb23"));
+        prefs->SetString("lens12", "lens12");  // a refusal of the entries first: the next must say its own
+        EXPECT_FALSE(prefs->AppendAnswer({"lens12", 2000, true, true, "level"}));
+        EXPECT_EQ(prefs->WriteError(), why);
+        EXPECT_EQ(prefs->Answers().entries, answers) << "a refused answer is not there";
+        EXPECT_FALSE(prefs->PutReviewCard({"lens12", 0, 86400}));
+        EXPECT_EQ(prefs->WriteError(), why);
+        EXPECT_EQ(prefs->ReviewCards(), deck);
+        ProgressImage image;
+        image.put["BasicsLVL"] = 5;
+        EXPECT_FALSE(prefs->ReplaceProgress(image));
+        EXPECT_EQ(prefs->WriteError(), why);
+        EXPECT_EQ(prefs->GetInt("OrbitLVL", 1), 3) << "a refused replacement changes nothing";
+        EXPECT_EQ(prefs->Answers().entries, answers);
         EXPECT_TRUE(Aside(fs::path(path).parent_path()).empty()) << "nothing is taken for damage";
         EXPECT_EQ(Bytes(path), before) << "the file is not written";
 
@@ -260,6 +279,8 @@ TEST(StoreFaults, AFileThatCannotBeWrittenNowIsKeptReadAndWrittenLater) {
         release();
         EXPECT_TRUE(prefs->SetString("lens11", "lens11")) << prefs->WriteError();
         EXPECT_EQ(prefs->GetInt("BasicsLVL"), 2);
+        EXPECT_TRUE(prefs->AppendAnswer({"lens11", 3000, true, true, "level"})) << prefs->WriteError();
+        EXPECT_EQ(prefs->Answers().entries.size(), 2u);
         prefs.reset();
         auto raw = Raw(path);
         EXPECT_EQ(raw["OrbitLVL"], "3");
@@ -583,6 +604,35 @@ TEST_F(RefusedSave, ALevelThatCannotBeStoredIsSaidAndStoredAtTheNextWrite) {
     disk.Free();
     EXPECT_TRUE(PlayerPrefManager::MarkFavoriteEntry("lens11"));
     EXPECT_EQ(store->GetInt("LensLVL"), 3) << "the next write that succeeds stores it too";
+}
+
+// A miss whose deck card and history entry cannot be stored says so once, like any refused save.
+struct RefusedAnswer : testing::GameplayTest {
+    RefusedAnswer() {
+        store = OpenPrefs(disk / "prefs.sqlite3", log);
+        world.reset();
+        world = std::make_unique<World>(log, *store, resources, random, audio, platform);
+    }
+    ~RefusedAnswer() override { world.reset(); }
+    SmallDisk disk;
+    std::unique_ptr<Prefs> store;
+};
+
+TEST_F(RefusedAnswer, AMissThatCannotBeStoredIsSaidAndLeavesNoCard) {
+    StartRun(Category::Basics, Level::one);
+    auto player = Player();
+    if (QD().questionType == QuestionType::Pairs) {
+        ASSERT_TRUE(player.AnswerRight());
+        ASSERT_TRUE(player.Continue());
+    }
+    const auto answered = store->Answers().entries;
+    disk.Fill();
+    ASSERT_TRUE(player.AnswerWrong());
+    EXPECT_TRUE(store->ReviewCards().empty());
+    EXPECT_EQ(store->Answers().entries, answered) << "the refused answer is not in the history";
+    ASSERT_TRUE(Visible(RefusedSave::kNotice));
+    EXPECT_EQ(TextOf(Obj(RefusedSave::kNotice))->Get(), "Progress could not be saved: " + disk.FullWhy() + ".");
+    disk.Free();
 }
 
 TEST_F(RefusedSave, AHigherLevelSavedByAnotherCopyStaysAndIsShown) {
