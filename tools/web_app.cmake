@@ -38,7 +38,7 @@ target_link_options(fovea PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fovea_automation
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fovea_automation,_fovea_file_chosen
   # FS: the page's scripts read what the app writes to its in-memory files (screenshots).
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   # SDL's audio resumes the page's AudioContext at the first tap (browsers start it suspended).

@@ -24,7 +24,11 @@ std::string UsageText() {
            "  --check-content    check the question content and exit (non-zero when invalid)\n"
            "  --dump-bank        print every question record of the bank as JSON lines and exit\n"
            "  --content-report   print how often each category's key is the longest option and exit\n"
-           "  --monkey EVENTS    headless random-input stress run (with --seed)\n\n"
+           "  --monkey EVENTS    headless random-input stress run (with --seed)\n"
+           "  --export FILE      write the progress (levels, favourites, review deck, answer\n"
+           "                     history, settings) to FILE as JSON and exit\n"
+           "  --import FILE      replace the progress with that of FILE and exit; a damaged or\n"
+           "                     foreign file changes nothing\n\n"
            "Keys in the window:\n"
            "  Tab, Shift+Tab     move the focus ring to the next or previous control\n"
            "  arrow keys         move within the answers, the labels, the gaps or the pairs;\n"
@@ -89,6 +93,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             if (!ParseNumber(value("EVENTS"), n) || n < 0) return "--monkey needs a number of events";
             o.monkeyEvents = static_cast<long>(n);
             o.headless = true;
+        } else if (a == "--export" || a == "--import") {
+            const char* v = value("FILE");
+            if (!v || !*v) return a + " needs a file";
+            (a == "--export" ? o.exportFile : o.importFile) = v;
         } else {
             return "unknown option: " + a;
         }

@@ -20,6 +20,8 @@ struct Options {
     bool verbose = false;      // every log line on stderr, not only warnings and errors
     bool memoryPrefs = false;  // --prefs :memory:
     std::optional<long> monkeyEvents;
+    std::string exportFile;  // --export FILE: write the progress file and exit
+    std::string importFile;  // --import FILE: replace the progress from it and exit
 };
 
 // Parses the command line; on a bad argument returns the message to print.

@@ -11,12 +11,39 @@
 #include "host/automation.h"
 #include "host/bank_tools.h"
 #include "host/monkey.h"
+#include "platform/user_files.h"
+#include "shell/backup.h"
 
 namespace fovea {
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int signal) { gStop = signal; }
+// --export and --import: the progress file against the preferences store, without the screens.
+int RunBackup(const Options& options, Log& log) {
+    std::unique_ptr<Prefs> prefs = options.memoryPrefs
+                                       ? std::make_unique<MemoryPrefs>()
+                                       : OpenPrefs(options.prefsPath.empty() ? DefaultPrefsPath() : options.prefsPath, log);
+    Clock clock;
+    if (!options.exportFile.empty()) {
+        std::string error;
+        if (!WriteFileAtomically(options.exportFile, backup::Export(*prefs, clock.Now()), error)) {
+            std::cerr << error << '\n';
+            return 1;
+        }
+        std::cout << "Progress exported to " << options.exportFile << '\n';
+        return 0;
+    }
+    std::string text, error;
+    if (!backup::ReadUserFile(options.importFile, text, error)) {
+        std::cerr << error << '\n';
+        return 1;
+    }
+    backup::Result r = backup::Import(text, *prefs);
+    (r.ok ? std::cout : std::cerr) << r.message << '\n';
+    return r.ok ? 0 : 1;
+}
+
 }  // namespace
 
 void CatchStopSignals() {
@@ -38,6 +65,7 @@ int Run(const Options& options, const FrontEnd& frontEnd) {
     CatchStopSignals();
     Log log;
     log.echoFrom = options.verbose ? LogLevel::Debug : LogLevel::Warning;
+    if (!options.exportFile.empty() || !options.importFile.empty()) return RunBackup(options, log);
     if (options.dumpBank) {
         Options quiet = options;
         quiet.memoryPrefs = true;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/user_files.h"
 
 namespace fovea {
 
@@ -104,6 +105,17 @@ void HostPlatform::OpenOwnPage(const std::string& page) {
     }
     openedUrls.push_back(url);
     if (launchBrowser) LaunchLink(url);
+}
+
+bool HostPlatform::SaveUserFile(const std::string& name, const std::string& contents, std::string& where,
+                                std::string& error) {
+    const std::string folder = DocumentsFolder();
+    if (folder.empty()) {
+        error = "There is no home folder to save the file in.";
+        return false;
+    }
+    where = folder + "/" + name;
+    return WriteFileAtomically(where, contents, error);
 }
 
 void HostPlatform::CheckHttpAddress(const std::string& url) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,19 @@ public:
     static std::string UsableSite(const std::string& configured);
     // A local file as a file:// address, every byte outside A-Z a-z 0-9 - . _ ~ / percent-encoded.
     static std::string FileAddress(const std::string& absolutePath);
+
+    // Keeps a file for the user: written into the documents folder (the desktop, here), or
+    // downloaded (the browser). True with `where` saying where it went, for a message; false
+    // with `error` in words for the user.
+    virtual bool SaveUserFile(const std::string& name, const std::string& contents, std::string& where,
+                              std::string& error);
+    // Asks the user for a file to open (the browser's file picker); `chosen` runs later with its
+    // text, on the main thread. False where there is no picker: on the desktop a file is dropped
+    // on the window or given on the command line instead.
+    virtual bool PickUserFile(std::function<void(const std::string& text)> chosen) {
+        (void)chosen;
+        return false;
+    }
 
 protected:
     virtual void LaunchLink(const std::string& url) = 0;  // the platform's way of showing an accepted link

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/desktop/desktop_platform.h"
@@ -22,6 +24,23 @@ public:
     PersistentStorage PersistentStorageState() override { return persistentStorage; }
     bool PrefersDarkTheme() override { return systemDark; }
     bool systemDark = false;
+
+    // Files are kept here instead of the user's documents folder; a picked file is what the
+    // test puts in `pickedText` (none: no picker, as on the desktop).
+    bool SaveUserFile(const std::string& name, const std::string& contents, std::string& where,
+                      std::string& error) override {
+        (void)error;
+        savedFiles[name] = contents;
+        where = "/fake/Documents/" + name;
+        return true;
+    }
+    bool PickUserFile(std::function<void(const std::string& text)> chosen) override {
+        if (!pickedText) return false;
+        chosen(*pickedText);
+        return true;
+    }
+    std::map<std::string, std::string> savedFiles;
+    std::optional<std::string> pickedText;
 
     std::function<Reachability()> reachabilityQuery;
     std::vector<std::string> launched;  // links that reached LaunchLink (launchBrowser on)

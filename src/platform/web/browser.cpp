@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // Strings cross as (pointer, length) byte runs; a JS string holding one byte per unit is made
 // with String.fromCharCode on each byte, and read back with charCodeAt(i) & 0xFF.
@@ -214,6 +215,49 @@ EM_JS(int, fovea_prefers_dark, (), {
     if (typeof window === "undefined" || !window.matchMedia) return 0;
     if (!Module.darkQuery) Module.darkQuery = window.matchMedia("(prefers-color-scheme: dark)");
     return Module.darkQuery.matches ? 1 : 0;
+EM_JS(int, fovea_download, (const char* namePtr, const uint8_t* dataPtr, int dataLen), {
+    try {
+        var blob = new Blob([HEAPU8.slice(dataPtr, dataPtr + dataLen)], {type: "application/json"});
+        var url = URL.createObjectURL(blob);
+        var a = document.createElement("a");
+        a.href = url;
+        a.download = UTF8ToString(namePtr);
+        a.style.display = "none";
+        document.body.appendChild(a);
+        a.click();
+        document.body.removeChild(a);
+        setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// The chosen file's bytes go to fovea_file_chosen, which hands them to the waiting callback.
+EM_JS(int, fovea_pick_file, (), {
+    try {
+        var input = document.createElement("input");
+        input.type = "file";
+        input.accept = ".json,application/json";
+        input.style.display = "none";
+        input.addEventListener("change", function() {
+            var file = input.files && input.files[0];
+            if (input.parentNode) input.parentNode.removeChild(input);
+            if (!file) return;
+            file.arrayBuffer().then(function(buffer) {
+                var bytes = new Uint8Array(buffer);
+                var p = _malloc(bytes.length + 1);
+                HEAPU8.set(bytes, p);
+                _fovea_file_chosen(p, bytes.length);
+                _free(p);
+            });
+        });
+        document.body.appendChild(input);
+        input.click();
+        return 1;
+    } catch (e) {
+        return 0;
+    }
 });
 
 EM_JS(void, fovea_first_frame, (), {
@@ -427,6 +471,20 @@ void MirrorScreen(const std::string& nodesJson) { fovea_mirror(nodesJson.c_str()
 
 void Announce(const std::string& text) { fovea_announce(text.c_str()); }
 
+namespace {
+std::function<void(const std::string& text)> gFileChosen;
+}  // namespace
+
+bool Download(const std::string& name, const std::string& contents) {
+    return fovea_download(name.c_str(), reinterpret_cast<const uint8_t*>(contents.data()),
+                          static_cast<int>(contents.size())) != 0;
+}
+
+bool PickFile(std::function<void(const std::string& text)> chosen) {
+    gFileChosen = std::move(chosen);
+    return fovea_pick_file() != 0;
+}
+
 }  // namespace fovea::browser
 
 extern "C" EMSCRIPTEN_KEEPALIVE void fovea_storage_changed(const char* key, int keyLen, const char* value,
@@ -435,4 +493,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fovea_storage_changed(const char* key, int 
     std::optional<std::string> v;
     if (!removed) v = std::string(value, static_cast<size_t>(valueLen));
     fovea::browser::gStorageChanged(std::string(key, static_cast<size_t>(keyLen)), v);
+}
+
+// The file picker's answer, from the page's script.
+extern "C" EMSCRIPTEN_KEEPALIVE void fovea_file_chosen(const char* data, int length) {
+    auto chosen = std::move(fovea::browser::gFileChosen);
+    fovea::browser::gFileChosen = nullptr;
+    if (chosen && data && length >= 0) chosen(std::string(data, static_cast<size_t>(length)));
 }

@@ -66,6 +66,12 @@ void Announce(const std::string& text);
 
 // The page's prefers-color-scheme: dark.
 bool PrefersDark();
+// Offers `contents` as a downloaded file of that name. False when the browser refused.
+bool Download(const std::string& name, const std::string& contents);
+// Opens the browser's file picker; once a file is chosen and read, `chosen` runs with its bytes
+// (on the main thread). A later call replaces an earlier one that was never answered. False
+// when there is no picker.
+bool PickFile(std::function<void(const std::string& text)> chosen);
 
 // Tells the page that the first frame is on the canvas (it takes its loading notice away).
 void AnnounceFirstFrame();

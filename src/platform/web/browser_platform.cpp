@@ -25,6 +25,20 @@ Reachability BrowserPlatform::QueryReachability() {
     return Reachability::ViaLocalAreaNetwork;
 }
 
+bool BrowserPlatform::SaveUserFile(const std::string& name, const std::string& contents, std::string& where,
+                                   std::string& error) {
+    if (!browser::Download(name, contents)) {
+        error = "The browser did not start the download.";
+        return false;
+    }
+    where = "your browser's downloads";
+    return true;
+}
+
+bool BrowserPlatform::PickUserFile(std::function<void(const std::string& text)> chosen) {
+    return browser::PickFile(std::move(chosen));
+}
+
 HttpResponse BrowserPlatform::HttpGet(const std::string& url) {
     CheckHttpAddress(url);
     HttpResponse r;

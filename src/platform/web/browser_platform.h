@@ -17,6 +17,11 @@ public:
     void RequestPersistentStorage() override;
     PersistentStorage PersistentStorageState() override;
     bool PrefersDarkTheme() override;
+    // A download of the file; the browser says where it goes.
+    bool SaveUserFile(const std::string& name, const std::string& contents, std::string& where,
+                      std::string& error) override;
+    // The browser's file picker; `chosen` runs once the user picked a file and it was read.
+    bool PickUserFile(std::function<void(const std::string& text)> chosen) override;
 
 private:
     // A browser opens links in tabs of its own: there are no launcher processes to reap.
