@@ -19,6 +19,7 @@
 #include "platform/sdl/window.h"
 #include "scene/reflow.h"
 #include "scene/style.h"
+#include "shell/backup_controls.h"
 #endif
 
 namespace fovea {
@@ -62,6 +63,7 @@ int RunWindowed(const Options& options) {
             audio->Open();
         };
         setup.keyPressed = [&](Key key) { PressKey(host.GetWorld(), key); };
+        setup.fileDropped = [](const std::string& path) { backup::ImportFileIntoApp(path); };
         setup.quitAsked = [&] { return host.QuitRequested() || StopSignal() != 0; };
         auto app = sdl::WindowApp::Create(host.GetWorld(), log, std::move(setup));
         if (!app) return 1;

@@ -10,6 +10,7 @@
 #include "host/run.h"
 #include "platform/controls.h"
 #include "platform/focus.h"
+#include "shell/backup_controls.h"
 #include "shell/network_check.h"
 
 namespace fovea {
@@ -103,7 +104,8 @@ const std::map<std::string, std::set<std::string>>& Fields() {
     static const std::map<std::string, std::set<std::string>> fields = {
         {"tree", {}},    {"get", {"target"}}, {"tap", {"target"}},       {"advance", {"seconds"}},
         {"prefs", {}},   {"log", {}},         {"quit", {}},              {"checkconnection", {}},
-        {"gethtml", {"url"}}, {"clock", {"days"}}, {"deck", {}},
+        {"gethtml", {"url"}}, {"clock", {"days"}}, {"deck", {}}, {"history", {}},
+        {"export", {}}, {"import", {"path"}},
     };
     return fields;
 }
@@ -194,6 +196,22 @@ std::string AutomationDriver::Handle(const std::string& line, bool& quit) {
                 folded.push_back({{"question", t.question}, {"answers", t.answers}, {"right", t.right},
                                   {"firstTries", t.firstTries}, {"firstRight", t.firstRight}, {"last", t.last}});
             return Dump(json{{"ok", true}, {"entries", entries}, {"folded", folded}});
+        }
+        // The settings' export, and an import as a file dropped on the window: the result is
+        // the notice's message (and the file's path).
+        if (name == "export") {
+            std::string where;
+            backup::Result r = backup::ExportFromApp(where);
+            if (!r.ok) return Error(r.message);
+            return Dump(json{{"ok", true}, {"path", where}, {"message", r.message}});
+        }
+        if (name == "import") {
+            auto p = cmd.find("path");
+            if (p == cmd.end() || !p->is_string()) return Error("missing field: path");
+            backup::Result r = backup::ImportFileIntoApp(p->get<std::string>());
+            world.ApplyPendingChanges();
+            if (!r.ok) return Error(r.message);
+            return Dump(json{{"ok", true}, {"message", r.message}});
         }
         if (name == "log") {
             json lines = json::array();

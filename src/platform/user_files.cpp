@@ -93,8 +93,7 @@ std::string DocumentsFolder() {
         if (!d.empty()) return d;
     }
     if (home.empty()) return {};
-    if (IsFolder(home + "/Documents")) return home + "/Documents";
-    return home;
+    return home + "/Documents";  // made by the first file written there
 }
 
 }  // namespace fovea

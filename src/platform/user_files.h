@@ -10,8 +10,8 @@ namespace fovea {
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error);
 
 // The user's documents folder after the XDG rules: XDG_DOCUMENTS_DIR of
-// $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs), else ~/Documents when it
-// exists, else the home folder. Empty when there is no home folder at all.
+// $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs), else ~/Documents (which a
+// write there creates when missing). Empty when there is no home folder at all.
 std::string DocumentsFolder();
 
 }  // namespace fovea

@@ -17,6 +17,7 @@
 #include "scene/progress_screen.h"
 #include "scene/reflow.h"
 #include "scene/style.h"
+#include "shell/backup_controls.h"
 #include "shell/settings.h"
 #include "state/categories.h"
 #include "state/game_manager.h"
@@ -512,6 +513,13 @@ void BuildSettingsPanel(Object& canvas) {
     y += style::kTouch + 28;
     TextButton(content, "ThemeButton", {m, y, inner, 140}, ThemeSetting::Caption(ThemeSetting::Choice::System), false);
     y += 140 + 2 * style::kGap;
+    // The progress file: out to the documents folder (a download in the browser), and back in.
+    // Side by side: one row, which grows when large text wraps the captions.
+    const float halfW = (inner - style::kGap) / 2;
+    TextButton(content, "ExportButton", {m, y, halfW, 140}, "Export progress", false).Add<ExportButton>();
+    TextButton(content, "ImportButton", {m + halfW + style::kGap, y, halfW, 140}, "Import progress", false)
+        .Add<ImportButton>();
+    y += 140 + 2 * style::kGap;
 
     // The links; deleting progress, which cannot be undone, set apart below them (it asks
     // again before it deletes), with how safe the progress is in this browser under it; quitting
@@ -824,6 +832,17 @@ void WireLessonMap(Object& root) {
     theme.button = &Find(settingsPanel, "ThemeButton");
     auto* themePtr = &theme;
     theme.button->Get<Button>()->AddListener([themePtr] { themePtr->Next(); });
+    // An import replaces the stored settings and deck: show them as stored now.
+    backup::onImported = [textSizePtr, themePtr] {
+        textSizePtr->OnCreate();
+        themePtr->OnCreate();
+        if (ReviewDeck::onChanged) ReviewDeck::onChanged();
+    };
+    World::Current().AtTeardown([] { backup::onImported = nullptr; });
+    auto* exporter = Find(settingsPanel, "ExportButton").Get<ExportButton>();
+    Find(settingsPanel, "ExportButton").Get<Button>()->AddListener([exporter] { exporter->OnClick(); });
+    auto* importer = Find(settingsPanel, "ImportButton").Get<ImportButton>();
+    Find(settingsPanel, "ImportButton").Get<Button>()->AddListener([importer] { importer->OnClick(); });
     WireProgressPage(canvas);
 
     Object& confirm = Find(settingsPanel, "deleteProgressConfirmCanvas");

@@ -11,6 +11,7 @@
 #include "scene/lesson_map.h"
 #include "scene/reflow.h"
 #include "scene/style.h"
+#include "shell/backup_controls.h"
 #include "shell/network_check.h"
 #include "shell/splash_screen.h"
 #include "shell/zoom_image.h"
@@ -66,6 +67,7 @@ public:
 class SaveFailedNotice : public Behaviour {
 public:
     static constexpr float kSeconds = 4;
+    float seconds = kSeconds;
     void Raise(const std::string& message) {
         SetTextOf(object(), message);
         shownFor = 0;
@@ -73,7 +75,7 @@ public:
     }
     void OnFrame(float seconds) override {
         shownFor += seconds;
-        if (shownFor >= kSeconds) object().Hide();
+        if (shownFor >= seconds) object().Hide();
     }
 
 private:
@@ -125,6 +127,12 @@ void BuildFavoriteNotices(Object& root) {
     auto* notice = &failed.Add<SaveFailedNotice>();
     PlayerPrefManager::onSaveFailed = [notice](const std::string& message) { notice->Raise(message); };
     World::Current().AtTeardown([] { PlayerPrefManager::onSaveFailed = nullptr; });
+    // What an export or import did, or why it did not: long enough to read a folder's path.
+    auto& backupResult = Toast(layer, "backupNotice", "", 200);
+    auto* said = &backupResult.Add<SaveFailedNotice>();
+    said->seconds = 8;
+    backup::onMessage = [said](const std::string& message) { said->Raise(message); };
+    World::Current().AtTeardown([] { backup::onMessage = nullptr; });
 }
 
 Object& ZoomButton(Object& viewer, const std::string& name, const std::string& sign) {

@@ -39,7 +39,7 @@ struct Setting {
 const std::vector<Setting>& Settings() {
     static const std::vector<Setting> table{
         {"TextSize", true, 100, 200, 25, {}},
-        {"Theme", false, 0, 0, 0, {"system", "light", "dark"}},
+        {"Theme", true, 0, 2, 1, {}},  // as the system, light, dark
     };
     return table;
 }
@@ -298,8 +298,11 @@ Result Import(const std::string& text, Prefs& prefs) {
     // The favourites the file does not list go too: the file's progress replaces ours.
     for (const auto& [key, value] : prefs.All())
         if (IsFavourite(key, value)) image.remove.push_back(key);
-    if (!prefs.ReplaceProgress(image))
-        return {false, "The progress could not be stored, so nothing was changed. Try again."};
+    if (!prefs.ReplaceProgress(image)) {
+        const std::string& why = prefs.WriteError();
+        return {false, "Progress could not be saved: " + (why.empty() ? std::string("the store refused it") : why) +
+                           ". Nothing was changed."};
+    }
     size_t levels = 0, favourites = 0;
     for (const auto& [key, value] : image.put) {
         if (IsFavourite(key, value)) ++favourites;

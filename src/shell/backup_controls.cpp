@@ -3,7 +3,6 @@
 #include "menu/circly_level_indicator.h"
 #include "platform/host_platform.h"
 #include "platform/world.h"
-#include "shell/backup.h"
 #include "state/categories.h"
 #include "state/game_manager.h"
 #include "state/player_pref_manager.h"
@@ -12,9 +11,11 @@ namespace fovea {
 
 namespace {
 
-void Say(const std::string& message) {
-    World::Current().log.Info(message);
-    if (backup::onMessage) backup::onMessage(message);
+backup::Result Say(backup::Result r) {
+    auto& log = World::Current().log;
+    r.ok ? log.Info(r.message) : log.Error(r.message);
+    if (backup::onMessage) backup::onMessage(r.message);
+    return r;
 }
 
 HostPlatform* Host() { return dynamic_cast<HostPlatform*>(&World::Current().platform); }
@@ -22,26 +23,34 @@ HostPlatform* Host() { return dynamic_cast<HostPlatform*>(&World::Current().plat
 }  // namespace
 
 void ExportButton::OnClick() {
-    World& w = World::Current();
-    const int64_t now = w.clock.Now();
-    std::string where, error;
-    HostPlatform* host = Host();
-    if (!host || !host->SaveUserFile(backup::FileName(now), backup::Export(w.prefs, now), where, error)) {
-        Say(error.empty() ? "The progress file could not be saved." : "The progress file could not be saved. " + error);
-        return;
-    }
-    Say("Progress saved to " + where + ".");
+    std::string where;
+    backup::ExportFromApp(where);
 }
 
 void ImportButton::OnClick() {
     HostPlatform* host = Host();
     if (host && host->PickUserFile([](const std::string& text) { backup::ImportIntoApp(text); })) return;
-    Say("To import progress, drop a Fovea progress file on this window, or start Fovea with --import FILE.");
+    const std::string how =
+        "To import progress, drop a Fovea progress file on this window, or start Fovea with --import FILE.";
+    World::Current().log.Info(how);
+    if (backup::onMessage) backup::onMessage(how);
 }
 
 namespace backup {
 
-void ImportIntoApp(const std::string& text) {
+Result ExportFromApp(std::string& where) {
+    World& w = World::Current();
+    const int64_t now = w.clock.Now();
+    std::string error;
+    HostPlatform* host = Host();
+    where.clear();
+    if (!host || !host->SaveUserFile(FileName(now), Export(w.prefs, now), where, error))
+        return Say({false, error.empty() ? "The progress file could not be saved."
+                                         : "The progress file could not be saved. " + error});
+    return Say({true, "Progress saved to " + where + "."});
+}
+
+Result ImportIntoApp(const std::string& text) {
     World& w = World::Current();
     const Result r = Import(text, w.prefs);
     if (r.ok) {
@@ -49,21 +58,15 @@ void ImportIntoApp(const std::string& text) {
         if (auto* clp = CategoryLevelProgress::CLP)
             for (const auto& row : CategoryTable()) *clp->Field(row.category) = PlayerPrefManager::GetLevel(row.category);
         if (auto* cli = CirclyLevelIndicator::CLI) cli->CirclyLevelIndicatorCheck();
-    } else {
-        w.log.Error(r.message);
+        if (onImported) onImported();
     }
-    if (onMessage) onMessage(r.message);
-    if (r.ok) w.log.Info(r.message);
+    return Say(r);
 }
 
-void ImportFileIntoApp(const std::string& path) {
+Result ImportFileIntoApp(const std::string& path) {
     std::string text, error;
-    if (!ReadUserFile(path, text, error)) {
-        World::Current().log.Error(error);
-        if (onMessage) onMessage(error);
-        return;
-    }
-    ImportIntoApp(text);
+    if (!ReadUserFile(path, text, error)) return Say({false, error});
+    return ImportIntoApp(text);
 }
 
 }  // namespace backup

@@ -295,6 +295,7 @@ TEST_F(ShellTest, RateUsOpensTheStoreAndQuitAsksThePlatform) {
     ASSERT_EQ(platform.openedUrls.size(), 1u);
     EXPECT_EQ(platform.openedUrls[0], std::string("market://details?id=") + FOVEA_PACKAGE_ID);
     EXPECT_FALSE(platform.quitRequested);
+    Obj("SettingsRows").Get<ScrollView>()->ScrollBy({0, 2000});  // Quit is last, below the fold
     Tap("QuitButton");
     EXPECT_TRUE(platform.quitRequested);
 }

@@ -731,7 +731,7 @@ async function main() {
   const creditsHeading = await tabHeading(popup);
   check(creditsHeading === 'en: Credits', 'the credits page loads', creditsHeading);
   await page.bringToFront();
-  await tap(page, 'QuitButton', 'mouse');
+  await tapInView(page, 'QuitButton');
   tree = (await automation(page, { cmd: 'tree' })).tree;
   check(!find(tree, 'settingsPanel') && !!find(tree, 'lessonsCanvas'), 'Quit goes back to the lesson map');
 

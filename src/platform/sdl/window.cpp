@@ -256,6 +256,14 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
                     break;
             }
             return;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                const std::string path = e.drop.file;
+                SDL_free(e.drop.file);
+                if (setup.fileDropped) setup.fileDropped(path);
+                redraw = true;
+            }
+            return;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             renderer->ReleaseAll();

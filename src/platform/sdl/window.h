@@ -32,6 +32,8 @@ struct WindowSetup {
     // Once, right after the first frame was presented.
     std::function<void()> firstFramePresented;
     std::function<void(Key)> keyPressed;
+    // A file dropped on the window, by its path.
+    std::function<void(const std::string& path)> fileDropped;
     // Asked after every frame: true ends the loop (the app wants to stop).
     std::function<bool()> quitAsked;
 };
