@@ -215,6 +215,8 @@ EM_JS(int, fovea_prefers_dark, (), {
     if (typeof window === "undefined" || !window.matchMedia) return 0;
     if (!Module.darkQuery) Module.darkQuery = window.matchMedia("(prefers-color-scheme: dark)");
     return Module.darkQuery.matches ? 1 : 0;
+});
+
 EM_JS(int, fovea_download, (const char* namePtr, const uint8_t* dataPtr, int dataLen), {
     try {
         var blob = new Blob([HEAPU8.slice(dataPtr, dataPtr + dataLen)], {type: "application/json"});
