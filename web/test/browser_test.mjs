@@ -455,7 +455,7 @@ function textsOutsideTheCanvas(tree, height) {
 
 // With large text a control may lie below the fold of its scrolled screen: the wheel brings it
 // up first, as a user scrolls to it.
-async function tapInView(page, target, scrolled = null) {
+async function tapInView(page, target, scrolled = null, how = undefined, options = undefined) {
   const size = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
   for (let i = 0; i < 20; i++) {
     const s = (await automation(page, { cmd: 'get', target })).object.screen;
@@ -466,7 +466,7 @@ async function tapInView(page, target, scrolled = null) {
     await automation(page, { cmd: 'wheel', target: body, y: y >= size.h ? -2 : 2 });
     await frames(page, 1);
   }
-  await tap(page, target);
+  await tap(page, target, how, options);
 }
 
 // The canvas fills phones of two shapes without bars; 200% text lays every screen out again
@@ -725,7 +725,7 @@ async function main() {
   // ---- settings: the credits page in a new tab, from the app's own site; quitting back to the map ----
   await tap(page, 'SettingsButton');
   const credits = browser.waitForTarget((t) => openedAddress(t) === `${url}p/credits.html`, { timeout: 10000 });
-  await tap(page, 'CreditsButton', 'touch', { wait: false });
+  await tapInView(page, 'CreditsButton', null, 'touch', { wait: false });
   const popup = await credits.catch(() => null);
   check(!!popup, 'the credits page opens in a new tab, served beside the app');
   const creditsHeading = await tabHeading(popup);
@@ -794,6 +794,59 @@ async function main() {
   check(!('OrbitLVL' in (await prefs(page))), "another tab's deletion of a level reaches this tab");
   await other.close();
   await page.setViewport(viewport(PHONE, 3));
+
+  // ---- backup: Export downloads the progress file, Import takes one from the file picker ----
+  // The page's automation stands in for the browser's download bar and file dialog: the
+  // download link's file is read where it points, and the picker is handed a file.
+  await page.evaluate(() => {
+    window.foveaTestDownloads = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) return click.call(this);
+      window.foveaTestDownloads.push({ name: this.download, href: this.href });
+    };
+    HTMLInputElement.prototype.click = function () {
+      if (this.type !== 'file' || window.foveaTestPick === undefined) return;
+      const files = new DataTransfer();
+      files.items.add(new File([window.foveaTestPick], 'progress.json', { type: 'application/json' }));
+      this.files = files.files;
+      this.dispatchEvent(new Event('change'));
+    };
+  });
+  const progressNow = async () => ({
+    prefs: await prefs(page),
+    deck: (await automation(page, { cmd: 'deck' })).deck.map((c) => [c.question, c.step, c.due]),
+    history: (await automation(page, { cmd: 'history' })),
+  });
+  const exported = await progressNow();
+  await tap(page, 'SettingsButton');
+  await tapInView(page, 'ExportButton');
+  await page.waitForFunction(() => window.foveaTestDownloads.length === 1, { timeout: 10000 });
+  const download = await page.evaluate(async () => {
+    const d = window.foveaTestDownloads[0];
+    return { name: d.name, text: await (await fetch(d.href)).text() };
+  });
+  check(/^fovea-progress-\d{4}-\d\d-\d\d\.json$/.test(download.name), 'Export downloads fovea-progress-<date>.json', download.name);
+  const file = JSON.parse(download.text);
+  check(file.format === 'fovea-progress' && file.version === 1 && file.levels.BasicsLVL === 2 &&
+    file.reviewDeck.length === exported.deck.length && file.history.entries.length === exported.history.entries.length,
+    'the file holds the levels, the deck and the history', JSON.stringify({ levels: file.levels, deck: file.reviewDeck.length }));
+  let notice = (await automation(page, { cmd: 'get', target: 'backupNotice' })).object;
+  check(notice.text === `Progress saved to your browser's downloads as ${download.name}.`, 'a notice says where the file went', notice.text);
+
+  // A copy with one more level imports and shows at once; the rest stays as exported.
+  file.levels.GlaucomaLVL = 3;
+  await page.evaluate((text) => { window.foveaTestPick = text; }, JSON.stringify(file));
+  await tapInView(page, 'ImportButton');
+  tree = await waitFor(page, (t) => find(t, 'circlyTextGlaucoma')?.text === '3', 'the imported level on the map');
+  const imported = await progressNow();
+  check(imported.prefs.GlaucomaLVL === 3 && imported.prefs.BasicsLVL === 2 && JSON.stringify(imported.deck) === JSON.stringify(exported.deck) &&
+    JSON.stringify(imported.history) === JSON.stringify(exported.history), 'Import replaces the progress with the file\'s', JSON.stringify(imported.prefs));
+  check(await page.evaluate(() => localStorage.getItem('fovea:GlaucomaLVL')) === 'i:3', 'the import is in the browser storage');
+  notice = (await automation(page, { cmd: 'get', target: 'backupNotice' })).object;
+  check(notice.text.startsWith('Progress imported:'), 'a notice says what was imported', notice.text);
+  await page.evaluate(() => { delete window.foveaTestPick; });
+  await tap(page, 'settingsPanel/Sheet/CloseButton');
 
   // ---- readable on any phone: the whole screen, 200% text, the dark theme ----
   // Not run for now: in Firefox ESR's software drawing it fails (the theme button, the way back

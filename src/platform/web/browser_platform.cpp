@@ -31,7 +31,7 @@ bool BrowserPlatform::SaveUserFile(const std::string& name, const std::string& c
         error = "The browser did not start the download.";
         return false;
     }
-    where = "your browser's downloads";
+    where = "your browser's downloads as " + name;
     return true;
 }
 
