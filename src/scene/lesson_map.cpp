@@ -516,9 +516,13 @@ void BuildSettingsPanel(Object& canvas) {
     // The progress file: out to the documents folder (a download in the browser), and back in.
     // Side by side: one row, which grows when large text wraps the captions.
     const float halfW = (inner - style::kGap) / 2;
-    TextButton(content, "ExportButton", {m, y, halfW, 140}, "Export progress", false).Add<ExportButton>();
-    TextButton(content, "ImportButton", {m + halfW + style::kGap, y, halfW, 140}, "Import progress", false)
-        .Add<ImportButton>();
+    // Short captions keep one line at 200% text; the names say what goes out and in.
+    auto& exportButton = TextButton(content, "ExportButton", {m, y, halfW, 140}, "Export", false);
+    exportButton.Add<ExportButton>();
+    exportButton.Add<Accessible>(Role::Button, "Export progress");
+    auto& importButton = TextButton(content, "ImportButton", {m + halfW + style::kGap, y, halfW, 140}, "Import", false);
+    importButton.Add<ImportButton>();
+    importButton.Add<Accessible>(Role::Button, "Import progress");
     y += 140 + 2 * style::kGap;
 
     // The links; deleting progress, which cannot be undone, set apart below them (it asks
