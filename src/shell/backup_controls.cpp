@@ -13,7 +13,8 @@ namespace {
 
 backup::Result Say(backup::Result r) {
     auto& log = World::Current().log;
-    r.ok ? log.Info(r.message) : log.Error(r.message);
+    // A refused file is the user's to fix, not a fault of the app.
+    r.ok ? log.Info(r.message) : log.Warning(r.message);
     if (backup::onMessage) backup::onMessage(r.message);
     return r;
 }

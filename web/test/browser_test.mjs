@@ -807,6 +807,7 @@ async function main() {
     };
     HTMLInputElement.prototype.click = function () {
       if (this.type !== 'file' || window.foveaTestPick === undefined) return;
+      window.foveaTestPicks = (window.foveaTestPicks || 0) + 1;
       const files = new DataTransfer();
       files.items.add(new File([window.foveaTestPick], 'progress.json', { type: 'application/json' }));
       this.files = files.files;
@@ -845,6 +846,14 @@ async function main() {
   check(await page.evaluate(() => localStorage.getItem('fovea:GlaucomaLVL')) === 'i:3', 'the import is in the browser storage');
   notice = (await automation(page, { cmd: 'get', target: 'backupNotice' })).object;
   check(notice.text.startsWith('Progress imported:'), 'a notice says what was imported', notice.text);
+  // A damaged file changes nothing and says so.
+  await page.evaluate((text) => { window.foveaTestPick = text; window.foveaTestPicks = 0; }, download.text.slice(0, 40));
+  await tapInView(page, 'ImportButton');
+  await frames(page, 5);
+  notice = (await automation(page, { cmd: 'get', target: 'backupNotice' })).object;
+  check((await page.evaluate(() => window.foveaTestPicks)) === 1 &&
+    notice.text === 'This is not a Fovea progress file. Nothing was changed.', 'a damaged file is refused with one message', notice.text);
+  check(JSON.stringify(await progressNow()) === JSON.stringify(imported), 'a damaged file changes nothing');
   await page.evaluate(() => { delete window.foveaTestPick; });
   await tap(page, 'settingsPanel/Sheet/CloseButton');
 
