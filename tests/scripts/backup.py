@@ -43,6 +43,14 @@ def on_screen(app):
     }
 
 
+def progress_page(app):
+    """The progress page's overall figures, opened from the map's header and closed again."""
+    app.tap("ProgressButton")
+    figures = {name: app.get("ProgressCanvas/%s/Value" % name)["text"] for name in ("SeenFigure", "AccuracyFigure", "DeckFigure")}
+    app.tap("ProgressHeader/CloseButton")
+    return figures
+
+
 def main():
     fovea, assets = sys.argv[1], sys.argv[2]
     dump = subprocess.run([fovea, "--dump-bank", "--assets", assets], capture_output=True, text=True, check=True)
@@ -90,6 +98,10 @@ def main():
         check(seen["theme"] == "Theme: dark" and seen["textSize"] == "Text size: 150%" and seen["due"] == "2",
               "the settings and the badge show it: %s" % seen)
 
+        figures = progress_page(app)
+        check(figures == {"SeenFigure": "6", "AccuracyFigure": "67%", "DeckFigure": "2"},
+              "the progress page after the round: 6 seen, 4 of 6 right first time, 2 in review: %s" % figures)
+
         exported = app.ask(cmd="export")
         check(exported.get("ok"), "the export button saves the file: %s" % exported)
         path = exported["path"]
@@ -113,6 +125,7 @@ def main():
         app.ask(cmd="advance", seconds=0.2)
         check(progress(app) == made, "levels, favourites, deck, history and settings are the exported ones")
         check(on_screen(app) == seen, "the map, the settings and the badge show them at once: %s" % on_screen(app))
+        check(progress_page(app) == figures, "and the progress page counts the imported history")
         app.close()
         app = App(fovea, assets, fresh, days=1)
         check(progress(app) == made and on_screen(app) == seen, "and after a restart")
