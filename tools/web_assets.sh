@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# The assets as the web build packs them into fovea.data:
+# The assets as the web build serves them (tools/web_packs.py then splits them into its parts):
 #
 #   tools/web_assets.sh ASSETS_DIR OUT_DIR
 #
-# A copy of ASSETS_DIR in which every large opaque PNG (the clinical pictures) becomes a JPEG at
-# quality 90 without chroma subsampling, when that saves at least a third: on a phone the first
-# visit downloads the whole app, and these pictures are most of it. The resource loader finds
-# either extension. Files already up to date are left alone; files gone from ASSETS_DIR go.
+# A copy of ASSETS_DIR in which every opaque PNG of 16 KB or more (the clinical pictures, the
+# splash's smaller renderings) becomes a JPEG at quality 90 without chroma subsampling, when
+# that saves at least a third: a phone downloads them, the splash's before the first frame. The
+# resource loader finds either extension. Files already up to date are left alone; files gone
+# from ASSETS_DIR go.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 ASSETS_DIR OUT_DIR" >&2; exit 2; }
 src=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
-min_bytes=65536
+min_bytes=16384
 command -v convert >/dev/null && command -v identify >/dev/null ||
   { echo "web_assets: ImageMagick (convert, identify) is needed" >&2; exit 1; }
 
@@ -27,7 +28,7 @@ while IFS= read -r -d '' file; do
       wanted[$jpg]=1
       continue
     fi
-    if [ -f "$target" ] && [ "$target" -nt "$file" ]; then
+    if [ -f "$target" ] && [ "$target" -nt "$file" ] && [ "$target" -nt "$0" ]; then
       wanted[$target]=1  # judged before: stays a PNG
       continue
     fi
