@@ -14,7 +14,6 @@ namespace fovea {
 namespace {
 
 constexpr float kZoomNotches = 2;    // a key press zooms as far as two wheel notches
-constexpr float kSliderStep = 0.1f;  // an arrow key moves the volume by a tenth
 
 // Visible objects with one of the names, the topmost (drawn last) first.
 std::vector<Object*> VisibleNamed(World& world, std::initializer_list<const char*> names) {
@@ -62,11 +61,12 @@ bool Zoom(World& world, bool in) {
     return false;
 }
 
-bool StepSlider(World& world, float by) {
+// `direction` is -1 (left) or 1 (right): the slider says how far a key moves it.
+bool StepSlider(World& world, float direction) {
     Object* f = FocusedObject(world);
     Slider* s = f ? f->Get<Slider>() : nullptr;
     if (!s) return false;
-    s->SetValue(s->Value() + by);
+    s->SetValue(s->Value() + direction * s->keyStep);
     return true;
 }
 
@@ -102,7 +102,7 @@ bool PressKey(World& world, Key key) {
                    TapFirst(world, VisibleNamed(world, {"XButton"}));
         case Key::Left:
         case Key::Right:
-            if (StepSlider(world, key == Key::Left ? -kSliderStep : kSliderStep)) return true;
+            if (StepSlider(world, key == Key::Left ? -1.0f : 1.0f)) return true;
             return MoveFocusInGroup(world, {key == Key::Left ? -1.0f : 1.0f, 0});
         case Key::ZoomIn:
         case Key::ZoomOut:

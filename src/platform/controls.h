@@ -95,6 +95,9 @@ public:
     Color trackColor{0xDC, 0xEE, 0xF7, 255};
     Color fillColor{0x0B, 0x6E, 0x99, 255};  // the track left of the knob, and the knob's ring
     Color knobColor{0xFF, 0xFF, 0xFF, 255};
+    // How far an arrow key moves it: a tenth, or one step of a slider that snaps to steps
+    // (a smaller move would snap back to where it was).
+    float keyStep = 0.1f;
 
 private:
     std::vector<std::function<void(float)>> onValueChanged;

@@ -107,8 +107,10 @@ int TextSizeSetting::StoredPercent() {
 
 void TextSizeSetting::OnCreate() {
     percent = StoredPercent();
-    if (slider)
+    if (slider) {
+        slider->keyStep = static_cast<float>(kStep) / static_cast<float>(kMaxPercent - kMinPercent);
         slider->SetValue(static_cast<float>(percent - kMinPercent) / static_cast<float>(kMaxPercent - kMinPercent));
+    }
     Apply();
 }
 

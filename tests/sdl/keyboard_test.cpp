@@ -161,6 +161,14 @@ TEST_F(KeyboardTest, TheSettingsAreReachedChangedAndLeftByKeys) {
     EXPECT_NEAR(slider->Get<Slider>()->Value(), 0.8f, 1e-4);
     Key("Right");
     EXPECT_NEAR(slider->Get<Slider>()->Value(), 0.9f, 1e-4);
+    // The text size moves a whole step per key, both ways (a smaller move would snap back).
+    Object* textSize = panel->FindDescendant("TextSizeSlider");
+    ASSERT_TRUE(TabTo(textSize));
+    Key("Right");
+    Key("Right");
+    EXPECT_EQ(W().GetDisplay().textScale, 1.5f);
+    Key("Left");
+    EXPECT_EQ(W().GetDisplay().textScale, 1.25f);
     // Delete progress asks first; Esc answers the question, a second Esc closes the settings.
     ASSERT_TRUE(Press(panel->FindDescendant("DeleteProgressButton")));
     Object* confirm = panel->FindDescendant("deleteProgressConfirmCanvas");
