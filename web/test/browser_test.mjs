@@ -453,20 +453,54 @@ function textsOutsideTheCanvas(tree, height) {
   return out;
 }
 
-// With large text a control may lie below the fold of its scrolled screen: the wheel brings it
-// up first, as a user scrolls to it.
-async function tapInView(page, target, scrolled = null, how = undefined, options = undefined) {
+// With large text a control may lie outside the part of its screen that scrolls (below the
+// fold, or scrolled up under the title): the wheel brings it into that part first, as a user
+// scrolls to it. `scrolled` names that part where it is not the settings' rows or a question's
+// body (the map's path, say). Gives the control's place on the page once it is there.
+async function scrollIntoView(page, target, scrolled = null) {
   const size = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
-  for (let i = 0; i < 20; i++) {
-    const s = (await automation(page, { cmd: 'get', target })).object.screen;
-    const y = s.y + s.h / 2;
-    if (y > 0 && y < size.h - 1) break;
+  for (let i = 0; ; i++) {
     const tree = (await automation(page, { cmd: 'tree' })).tree;
-    const body = scrolled || (find(tree, 'SettingsRows') ? 'SettingsRows' : 'QuestionBody');
-    await automation(page, { cmd: 'wheel', target: body, y: y >= size.h ? -2 : 2 });
+    // The part that scrolls the control, if one does.
+    // (By its whole path: every question screen has a QuestionBody, and a name alone finds the
+    // first in the tree, shown or not.)
+    const own = target.split('/').pop();
+    const parts = scrolled ? [scrolled] : ['SettingsRows', 'QuestionBody'];
+    const body = visibleObjects(tree).find((b) => parts.includes(b.name) &&
+      visibleObjects(b).some((o) => o.name === own && o.name !== b.name));
+    const s = (await automation(page, { cmd: 'get', target })).object.screen;
+    const view = body ? (await automation(page, { cmd: 'get', target: targetOf(body) })).object.screen : { y: 0, h: size.h };
+    const top = Math.max(0, view.y), bottom = Math.min(size.h, view.y + view.h);
+    const y = s.y + s.h / 2;
+    if (y > top && y < bottom - 1) return s;
+    if (!body || i === 20) throw new Error(`${target} is out of sight (${Math.round(y)} outside ${Math.round(top)}..${Math.round(bottom)})`);
+    await automation(page, { cmd: 'wheel', target: targetOf(body), y: y >= bottom - 1 ? -2 : 2 });
     await frames(page, 1);
   }
+}
+
+async function tapInView(page, target, scrolled = null, how = undefined, options = undefined) {
+  await scrollIntoView(page, target, scrolled);
   await tap(page, target, how, options);
+}
+
+// A finger on the text-size slider at one of its ends (the first or the last step).
+async function setTextSize(page, end) {
+  const s = await scrollIntoView(page, 'TextSizeSlider');
+  await page.touchscreen.tap(end === 'max' ? s.x + s.w - 4 : s.x + 4, s.y + s.h / 2);
+  await frames(page, 3);
+}
+
+// Leaves the run on screen by its leave button, through the question it asks once an answer of
+// the round is checked, and waits for the map.
+async function leaveRun(page) {
+  let tree = (await automation(page, { cmd: 'tree' })).tree;
+  const leave = find(tree, 'XButton');
+  if (!leave) return;
+  await tap(page, targetOf(leave));
+  tree = (await automation(page, { cmd: 'tree' })).tree;
+  if (find(tree, 'LeaveLevelCanvas')) await tap(page, targetOf(find(tree, 'LeaveButton')));
+  await waitFor(page, (t) => !!find(t, 'lessonsCanvas') && !find(t, 'XButton'), 'the lesson map after leaving the run');
 }
 
 // The canvas fills phones of two shapes without bars; 200% text lays every screen out again
@@ -486,9 +520,7 @@ async function readableOnAnyPhone(page) {
 
   // 200%: the slider's right end, as a finger sets it.
   await tap(page, 'SettingsButton');
-  const slider = (await automation(page, { cmd: 'get', target: 'TextSizeSlider' })).object.screen;
-  await page.touchscreen.tap(slider.x + slider.w - 4, slider.y + slider.h / 2);
-  await frames(page, 3);
+  await setTextSize(page, 'max');
   check((await prefs(page)).TextSize === 200, 'the text-size slider goes to 200% and is stored', JSON.stringify((await prefs(page)).TextSize));
   await shot(page, '360x800-200-settings');
   let tree = (await automation(page, { cmd: 'tree' })).tree;
@@ -500,9 +532,11 @@ async function readableOnAnyPhone(page) {
   await shot(page, '360x800-200-pop-up-box');
   await tap(page, 'PopupEyelids/StartButton');
   // One question and its verdict, each screen's texts checked and photographed.
+  const questionScreens = ['questionsCanvas', 'multipleChoicePhotoCanvas', 'FillTheGapCanvas', 'pairsCanvas'];
+  await waitFor(page, (t) => visibleObjects(t).some((o) => questionScreens.includes(o.name)), 'the first question at 200%');
   for (let i = 0; i < 3; i++) {
     tree = (await automation(page, { cmd: 'tree' })).tree;
-    const screen = visibleObjects(tree).find((o) => ['questionsCanvas', 'multipleChoicePhotoCanvas', 'FillTheGapCanvas', 'pairsCanvas'].includes(o.name));
+    const screen = visibleObjects(tree).find((o) => questionScreens.includes(o.name));
     if (!screen) break;
     outside = textsOutsideTheCanvas(tree, tree.rect.h);
     check(outside.length === 0, `200%: the texts of ${screen.name} lie on the canvas`, outside.join(' | '));
@@ -511,9 +545,7 @@ async function readableOnAnyPhone(page) {
     if (did === 'answered') await shot(page, `360x800-200-verdict-${i + 1}`);
     if (did.startsWith('stuck') || did === 'level-complete') break;
   }
-  tree = (await automation(page, { cmd: 'tree' })).tree;
-  const leave = find(tree, 'XButton');
-  if (leave) await tap(page, targetOf(leave));
+  await leaveRun(page);
 
   // The dark theme: the system asks for it and the app follows while it runs (Chromium can play
   // the system's part; in Firefox the theme button chooses it: as the system → light → dark).
@@ -534,10 +566,8 @@ async function readableOnAnyPhone(page) {
 
   // Back to 100%, light.
   await tap(page, 'SettingsButton');
-  const again = (await automation(page, { cmd: 'get', target: 'TextSizeSlider' })).object.screen;
   await shot(page, '360x800-200-dark-settings');
-  await page.touchscreen.tap(again.x + 4, again.y + again.h / 2);
-  await frames(page, 3);
+  await setTextSize(page, 'min');
   if (engine !== 'chromium') await tapInView(page, 'ThemeButton');  // dark → as the system
   await tap(page, 'settingsPanel/Sheet/CloseButton');
   if (engine === 'chromium') await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
@@ -619,6 +649,7 @@ async function main() {
   }
   if (pass === 'drawing') {
     await liveChanges(page, 'lesson-map');
+    await readableOnAnyPhone(page);
     await browser.close();
     browser = null;
     check(errors.length === 0, 'no errors on the page', errors.join(' | '));
@@ -858,11 +889,7 @@ async function main() {
   await tap(page, 'settingsPanel/Sheet/CloseButton');
 
   // ---- readable on any phone: the whole screen, 200% text, the dark theme ----
-  // Not run for now: in Firefox ESR's software drawing it fails (the theme button, the way back
-  // from 200% text), and in Chromium the way back from 200% fails now and then. Said, never
-  // counted as passed, until that is found.
-  console.log(`NOT RUN in ${engine}: the whole-screen, 200% text and dark-theme checks (known to fail)`);
-  void readableOnAnyPhone;
+  await readableOnAnyPhone(page);
   await page.setViewport(viewport(PHONE, 3));
 
   // ---- the keyboard alone, and a screen reader's view ----
