@@ -104,6 +104,29 @@ float EstimatedHeight(const Text& t, float width, float scale) {
 
 void InstallTextMeasure(TextMeasure measure) { InstalledMeasure() = std::move(measure); }
 
+namespace {
+TextWidthMeasure& InstalledWidthMeasure() {
+    static TextWidthMeasure measure;
+    return measure;
+}
+}  // namespace
+
+void InstallTextWidthMeasure(TextWidthMeasure measure) { InstalledWidthMeasure() = std::move(measure); }
+
+float TextWidth(const Text& text, float scale) {
+    if (text.IsEmpty()) return 0;
+    if (auto& m = InstalledWidthMeasure()) return m(text, scale);
+    size_t longest = 0, start = 0;
+    const std::string& s = text.Get();
+    while (start <= s.size()) {
+        size_t nl = s.find('\n', start);
+        longest = std::max(longest, (nl == std::string::npos ? s.size() : nl) - start);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return static_cast<float>(longest) * text.fontSize * scale * 0.52f;
+}
+
 float TextHeight(const Text& text, float width, float scale) {
     if (text.IsEmpty()) return 0;
     if (auto& m = InstalledMeasure()) return m(text, width, scale);

@@ -135,6 +135,11 @@ public:
 using TextMeasure = std::function<float(const Text& text, float width, float scale)>;
 void InstallTextMeasure(TextMeasure measure);
 float TextHeight(const Text& text, float width, float scale);
+// The width of the text's longest line unwrapped at `scale` times its set size: what a button
+// that grows sideways with its caption asks.
+using TextWidthMeasure = std::function<float(const Text& text, float scale)>;
+void InstallTextWidthMeasure(TextWidthMeasure measure);
+float TextWidth(const Text& text, float scale);
 
 // Text of a screen object: the first text label inside it (itself first).
 Text* TextOf(Object& o);

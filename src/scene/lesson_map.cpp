@@ -127,6 +127,7 @@ constexpr std::array<const char*, kCategoryCount> kDisplayNames{
     "Neuro-ophthalmology", "Medication",     "Trauma"};
 
 constexpr float kHeaderHeight = 220;
+constexpr float kReviewWidth = 260;  // the review button at 100%; wider for a larger caption
 constexpr float kPathTop = 64;
 constexpr float kIconSize = 200;
 constexpr float kNodeWidth = 520;   // the name pill; the longest name fits at body size
@@ -177,6 +178,14 @@ CategoryGeometry LayoutCategory(Object& group, Object& box, const Display& d) {
     pill.rect = {x - nodeX, kIconSize + 8, pillW, pillH};
     if (auto* fill = pill.Get<Fill>()) fill->cornerRadius = std::min(46.0f, pillH / 2);
     label.rect = {28, 0, pillW - 56, pillH};
+    // The level's circle grows with its number, about the icon's upper right corner.
+    const float iconX = (kNodeWidth - kIconSize) / 2;
+    for (auto& child : node.Children()) {
+        if (child->name.rfind("circly", 0) != 0) continue;
+        const float size = std::max(96.0f, reflow::Line(style::kSmall, s) + 24);
+        child->rect = {iconX + kIconSize - 60 - (size - 96) / 2, -16 - (size - 96) / 2, size, size};
+        if (auto& kids = child->Children(); !kids.empty()) kids.front()->rect = {0, 0, size, size - 2};
+    }
     g.nodeH = kIconSize + 8 + pillH;
     node.rect.h = g.nodeH;
     g.boxTop = g.nodeH + 30;
@@ -283,7 +292,7 @@ void BuildHeader(Object& canvas) {
                "UI/Settings")
         .Add<Accessible>(Role::Button, "Settings");
     // Left of the settings: the review of missed questions, with the number due on a badge.
-    const float reviewW = 260;
+    const float reviewW = kReviewWidth;
     auto& review = TextButton(header, "ReviewButton",
                               {1080 - style::kMargin - style::kTouch - style::kGap - reviewW, 44, reviewW, style::kTouch},
                               "Review", false);
@@ -637,9 +646,10 @@ void BuildLessonMap(Object& root) {
         Object& subtitle = *header.FindDescendant("AppSubtitle");
         // The review button as wide as its word needs on one line, the progress button left of it.
         Object& review = *header.FindDescendant("ReviewButton");
-        float reviewW = 260;
-        if (const Text* t = TextOf(review))
-            while (reviewW < 560 && TextHeight(*t, reviewW - 96, s) > reflow::Line(t->fontSize, s) * 1.2f) reviewW += 20;
+        // (Measured sideways: a word too long for its line shrinks rather than wraps, so the
+        // height would not tell.)
+        float reviewW = kReviewWidth;
+        if (const Text* t = TextOf(review)) reviewW = std::clamp(TextWidth(*t, s) + 96, kReviewWidth, 560.0f);
         review.rect.w = reviewW;
         review.rect.x = 1080 - style::kMargin - style::kTouch - style::kGap - reviewW;
         header.FindDescendant("DueCount")->rect.x = reviewW - 52;

@@ -827,6 +827,8 @@ void BuildPairsScreen(Object& root) {
         Object& missNotice = *screenPtr->FindDescendant("MismatchNotice");
         const float missH = std::max(120.0f, reflow::TextIn(*missNotice.FindDescendant("Label"), kContentW - 144, s) + 24);
         missNotice.rect = {kM, d.height - kM - missH, kContentW, missH};
+        missNotice.FindDescendant("Label")->rect = {120, 8, kContentW - 144, missH - 16};
+        missNotice.FindDescendant("Icon")->rect.y = (missH - 72) / 2;
         FinishBody(body);
         LayoutPanels(*screenPtr, d);
     };

@@ -97,9 +97,12 @@ inline float Needed(Object& o, const Rect& design, float scale) {
     const bool button = o.Get<Button>() != nullptr;
     if (!t) {
         // A button whose caption is a child label (the primary buttons) grows with it.
+        // (A caption that wraps, beside a tick box say, as tall as its lines.)
         if (button)
-            if (Object* label = o.FindDescendant("Label"); label && label->Get<Text>())
-                return std::max(design.h, Line(label->Get<Text>()->fontSize, scale) + 56);
+            if (Object* label = o.FindDescendant("Label"); label && label->Get<Text>()) {
+                const float wrapped = label->rect.w > 0 ? TextIn(*label, label->rect.w, scale) : 0;
+                return std::max(design.h, std::max(Line(label->Get<Text>()->fontSize, scale), wrapped) + 56);
+            }
         return design.h;
     }
     if (button) return std::max(design.h, Line(t->fontSize, scale) + 48);

@@ -63,6 +63,9 @@ TEST(TextLayout, CutsOnlyOverlongWordsAndPicksTheLargestSizeThatFits) {
         {"short", 1000, 100, 48, 28},
         {"a b c d e f g h i j k l m n o p q r s t u v w x y z", 120, 80, 48, 10},
         {"first paragraph\nsecond one here", 260, 400, 40, 20},
+        // Cut at the largest size the word would have fitted the height in pieces: it shrinks
+        // until it is whole on its line instead.
+        {"Ophthalmology revision", 200, 400, 48, 20},
     };
     TextMetrics m = FakeMetrics();
     for (const auto& c : cases) {
@@ -78,6 +81,11 @@ TEST(TextLayout, CutsOnlyOverlongWordsAndPicksTheLargestSizeThatFits) {
         EXPECT_GE(l.pixelSize, c.minPx);
         EXPECT_LE(l.pixelSize, c.maxPx);
         if (l.fits) {
+            // Laid out whole: every word without a dash or slash to break at is on one line.
+            const auto words = WordsOf(l);
+            for (const std::string& w : SplitWords(c.text))
+                if (w.find_first_of("-/") == std::string::npos && w.find("\xE2\x80") == std::string::npos)
+                    EXPECT_NE(std::find(words.begin(), words.end(), w), words.end()) << w << " was split";
             for (auto& line : l.lines) EXPECT_LE(line.width, c.width + 0.5f);
             EXPECT_LE(l.Height(), c.height + 0.5f);
             // One pixel larger no longer fits (unless this is already the largest allowed).
@@ -96,15 +104,34 @@ TEST(TextLayout, ParagraphsKeepTheirLinesAndOverlongWordsBreakAtDashesThenLetter
     const struct {
         const char* text;
         std::vector<std::string> lines;
+        bool splitsWord;  // cut between letters, not after a dash
     } cases[] = {
-        {"an extraordinarily long word\nend", {"an", "extraordinar", "ily long", "word", "end"}},
-        {"a pseudo-exfoliation case", {"a pseudo-", "exfoliation", "case"}},
-        {"the lymph–distichiasis one", {"the lymph–", "distichiasis", "one"}},
+        {"an extraordinarily long word\nend", {"an", "extraordinar", "ily long", "word", "end"}, true},
+        {"a pseudo-exfoliation case", {"a pseudo-", "exfoliation", "case"}, false},
+        {"the lymph–distichiasis one", {"the lymph–", "distichiasis", "one"}, false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> texts;
-        for (auto& l : WrapWords(c.text, 120, 20, m)) texts.push_back(l.text);
+        bool splits = !c.splitsWord;
+        for (auto& l : WrapWords(c.text, 120, 20, m, &splits)) texts.push_back(l.text);
         EXPECT_EQ(texts, c.lines) << c.text;
+        EXPECT_EQ(splits, c.splitsWord) << c.text;
+    }
+}
+
+TEST(TextLayout, AWordTooLongForTheLineShrinksTheTextDownToItsFloorBeforeItIsCut) {
+    TextMetrics m = FakeMetrics();
+    // "Photocoagulation" is 16 bytes: whole on a 150 px line at 18 px or less.
+    const struct {
+        int wordFloorPx;
+        int wantPx;
+        bool wantSplit;
+    } cases[] = {{0, 28, true}, {10, 18, false}, {18, 18, false}, {20, 28, true}};
+    for (const auto& c : cases) {
+        TextLayout l = LayoutText("Photocoagulation in one", 150, 400, 48, 28, true, m, c.wordFloorPx);
+        EXPECT_EQ(l.pixelSize, c.wantPx) << "floor " << c.wordFloorPx;
+        EXPECT_EQ(l.splitsWord, c.wantSplit) << "floor " << c.wordFloorPx;
+        EXPECT_EQ(LettersOf(l), Letters("Photocoagulation in one"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,9 +20,17 @@ namespace {
 
 // Every text of the content, put into the control that shows it on the real screens and the
 // screen laid out for it, fits that control with the bundled font: it wraps at spaces and
-// shrinks, but never below the control's smallest size at the text size. Text that does not fit
-// is drawn overflowing its box, cut off or over its neighbours, which is what this guards against
-// when the layout or the content changes. It runs at the smallest and the largest text size.
+// shrinks, but never below the control's smallest size at the text size (a single word too long
+// for the line may go down to the smallest size at 100%), and no word is cut between its
+// letters. Text that does not fit is drawn overflowing its box, cut off or over its neighbours,
+// and a cut word reads as two; that is what this guards against when the layout or the content
+// changes. It runs at the smallest and the largest text size.
+std::string LinesOf(const TextLayout& l) {
+    std::string out;
+    for (const auto& line : l.lines) out += (out.empty() ? "\"" : " / \"") + line.text + "\"";
+    return out;
+}
+
 struct TextFitTest : ::testing::TestWithParam<float> {
     static void SetUpTestSuite() {
         ASSERT_TRUE(InitDrawing(nullptr));
@@ -62,18 +71,29 @@ struct TextFitTest : ::testing::TestWithParam<float> {
     void ExpectFits(const std::string& control, const std::string& value, const std::string& where) {
         ExpectFits(Control(control), value, where);
     }
-    // Lays `value` out as the renderer would in the text label of `control`.
+    // Lays `value` out as the renderer would in the text label of `control`, on a screen as wide
+    // as the canvas; and, for its words, on a 360 px one too, where whole pixels round the text
+    // larger against its box (a window that small, or a phone's page at device pixel ratio 1).
     void ExpectFits(Object& control, const std::string& value, const std::string& where) {
         if (value.empty()) return;
         Text* t = TextOf(control);
         ASSERT_NE(t, nullptr) << control.name;
         const Rect box = t->object().WorldRect();
-        const int maxPx = static_cast<int>(t->fontSize * scale + 0.5f);
-        const int minPx =
-            static_cast<int>(std::min(t->minFontSize * (t->minScales ? scale : 1.0f), t->fontSize * scale) + 0.5f);
-        TextLayout l = LayoutText(value, box.w, box.h, maxPx, minPx, t->wrap, fonts.Metrics(t->bold));
-        EXPECT_TRUE(l.fits) << where << ": \"" << value << "\" does not fit " << control.name << " (" << box.w << "×"
-                            << box.h << " at " << minPx << " px or more, text size " << scale << "; laid out at " << l.pixelSize << " px: " << l.Width() << "×" << l.Height() << ")";
+        for (const float device : {1.0f, 360.0f / 1080.0f}) {
+            auto px = [device](float size) { return std::max(1, static_cast<int>(size * device + 0.5f)); };
+            const int maxPx = px(t->fontSize * scale);
+            const int minPx = px(std::min(t->minFontSize * (t->minScales ? scale : 1.0f), t->fontSize * scale));
+            const int wordFloorPx = std::min(minPx, px(std::min(t->minFontSize, t->fontSize)));
+            const float w = std::round(box.w * device), h = std::round(box.h * device);
+            TextLayout l = LayoutText(value, w, h, maxPx, minPx, t->wrap, fonts.Metrics(t->bold), wordFloorPx);
+            const char* on = device == 1.0f ? "" : " on a 360 px screen";
+            EXPECT_FALSE(l.splitsWord) << where << ": \"" << value << "\" in " << control.name << " (" << w
+                                       << " wide, text size " << scale << on << ") is cut inside a word: " << LinesOf(l);
+            if (device == 1.0f)
+                EXPECT_TRUE(l.fits) << where << ": \"" << value << "\" does not fit " << control.name << " (" << w << "×" << h
+                                    << " at " << minPx << " px or more, text size " << scale << "; laid out at "
+                                    << l.pixelSize << " px: " << l.Width() << "×" << l.Height() << ")";
+        }
     }
 
     // Each value shown in its control and fitting it.
@@ -140,6 +160,23 @@ TEST_P(TextFitTest, EveryCategoryNameFitsItsPlaceOnTheMap) {
         ASSERT_NE(t, nullptr) << row.tag;
         ExpectFits(name, t->Get(), row.tag);
     }
+}
+
+// The screens' own words (captions, titles, notices), as the screens are built and laid out at
+// the text size: the map's header buttons, the settings, the pop-up boxes, the notices.
+TEST_P(TextFitTest, EveryCaptionOfTheScreensFitsItsControl) {
+    ASSERT_NE(fonts.At(40, false), nullptr) << "no font";
+    std::function<void(Object&)> layOut = [&](Object& o) {
+        if (auto* r = o.Get<Reflow>()) r->Run();
+        for (auto& c : o.Children()) layOut(*c);
+    };
+    layOut(host->GetWorld().Root());
+    std::function<void(Object&, const std::string&)> walk = [&](Object& o, const std::string& path) {
+        const std::string here = path.empty() ? o.name : path + "/" + o.name;
+        if (Text* t = o.Get<Text>(); t && !t->IsEmpty() && o.rect.w > 0 && o.rect.h > 0) ExpectFits(o, t->Get(), here);
+        for (auto& c : o.Children()) walk(*c, here);
+    };
+    walk(host->GetWorld().Root(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(TextSizes, TextFitTest, ::testing::Values(1.0f, 2.0f),

@@ -132,14 +132,17 @@ struct Piece {
 // A word wider than the whole line, cut into pieces that fit: after a hyphen, dash or slash
 // where one fits, else between letters (large text on a narrow screen). The pieces keep the
 // word's letters in order.
-std::vector<Piece> Pieces(std::string_view word, float maxWidth, int px, const TextMetrics& m) {
+std::vector<Piece> Pieces(std::string_view word, float maxWidth, int px, const TextMetrics& m, bool& splits) {
     std::vector<Piece> out;
     float width = m.width(word, px);
     while (word.size() > 1 && width > maxWidth) {
         size_t cut = 0;
         for (size_t at : BreaksIn(word))
             if (m.width(word.substr(0, at), px) <= maxWidth) cut = at;
-        if (cut == 0) cut = FittingPrefix(word, maxWidth, px, m);
+        if (cut == 0) {
+            cut = FittingPrefix(word, maxWidth, px, m);
+            if (cut > 0 && cut < word.size()) splits = true;
+        }
         if (cut == 0 || cut >= word.size()) break;
         out.push_back({word.substr(0, cut), m.width(word.substr(0, cut), px)});
         word = word.substr(cut);
@@ -150,7 +153,8 @@ std::vector<Piece> Pieces(std::string_view word, float maxWidth, int px, const T
 }
 }  // namespace
 
-std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int px, const TextMetrics& m) {
+std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int px, const TextMetrics& m,
+                                bool* splitsWord) {
     // A line's width is close to the sum of its words' and spaces' widths, off by a pixel or two
     // of rounding and kerning per join. Measuring each word once and the joined line only when
     // that sum is too close to the edge to tell gives the same lines as measuring every candidate
@@ -158,10 +162,11 @@ std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int px, c
     const float space = m.width(" ", px);
     const float doubtPerJoin = std::max(2.0f, 0.1f * static_cast<float>(px));
     std::vector<TextLine> lines;
+    bool splits = false;
     for (std::string_view para : Paragraphs(text)) {
         std::vector<Piece> words;
         for (std::string_view w : Words(para))
-            for (const Piece& piece : Pieces(w, maxWidth, px, m)) words.push_back(piece);
+            for (const Piece& piece : Pieces(w, maxWidth, px, m, splits)) words.push_back(piece);
         if (words.empty()) {
             lines.push_back({});
             continue;
@@ -203,6 +208,7 @@ std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int px, c
         }
         finish();
     }
+    if (splitsWord) *splitsWord = splits;
     return lines;
 }
 
@@ -212,7 +218,7 @@ TextLayout LayoutAt(std::string_view text, float boxW, float boxH, int px, bool 
     l.pixelSize = px;
     l.lineHeight = m.lineHeight(px);
     if (wrap) {
-        l.lines = WrapWords(text, boxW, px, m);
+        l.lines = WrapWords(text, boxW, px, m, &l.splitsWord);
     } else {
         for (std::string_view para : Paragraphs(text)) {
             // One line per paragraph, its words joined by single spaces.
@@ -226,34 +232,43 @@ TextLayout LayoutAt(std::string_view text, float boxW, float boxH, int px, bool 
         }
     }
     // Half a pixel of slack: sizes are measured in whole pixels.
-    l.fits = l.Width() <= boxW + 0.5f && l.Height() <= boxH + 0.5f;
+    l.fits = l.Width() <= boxW + 0.5f && l.Height() <= boxH + 0.5f && !l.splitsWord;
     return l;
 }
 }  // namespace
 
 TextLayout LayoutText(std::string_view text, float boxW, float boxH, int maxPx, int minPx, bool wrap,
-                      const TextMetrics& m) {
+                      const TextMetrics& m, int wordFloorPx) {
     maxPx = std::max(1, maxPx);
     minPx = std::clamp(minPx, 1, maxPx);
     TextLayout best = LayoutAt(text, boxW, boxH, maxPx, wrap, m);
-    if (best.fits || minPx == maxPx) return best;
-    // Fitting only gets easier as the size drops: search for the largest size that fits.
-    int lo = minPx, hi = maxPx - 1;
-    TextLayout found;
-    bool any = false;
-    while (lo <= hi) {
-        int mid = lo + (hi - lo + 1) / 2;
-        TextLayout l = LayoutAt(text, boxW, boxH, mid, wrap, m);
-        if (l.fits) {
-            found = std::move(l);
-            any = true;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
+    if (best.fits) return best;
+    if (minPx < maxPx) {
+        // Fitting only gets easier as the size drops: search for the largest size that fits.
+        int lo = minPx, hi = maxPx - 1;
+        TextLayout found;
+        bool any = false;
+        while (lo <= hi) {
+            int mid = lo + (hi - lo + 1) / 2;
+            TextLayout l = LayoutAt(text, boxW, boxH, mid, wrap, m);
+            if (l.fits) {
+                found = std::move(l);
+                any = true;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
         }
+        if (any) return found;
+        best = LayoutAt(text, boxW, boxH, minPx, wrap, m);
     }
-    if (any) return found;
-    return LayoutAt(text, boxW, boxH, minPx, wrap, m);
+    // One word longer than the line (a 32-letter operation at 200%): the text gives up size
+    // before the word is cut.
+    for (int px = minPx - 1; best.splitsWord && wordFloorPx > 0 && px >= wordFloorPx; --px) {
+        TextLayout l = LayoutAt(text, boxW, boxH, px, wrap, m);
+        if (!l.splitsWord) return l;
+    }
+    return best;
 }
 
 }  // namespace fovea::sdl

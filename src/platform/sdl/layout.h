@@ -66,20 +66,28 @@ struct TextLine {
 struct TextLayout {
     int pixelSize = 0;
     float lineHeight = 0;
-    bool fits = false;  // every line within the width and all of them within the height
+    // Every line within the width, all of them within the height, and no word cut between its
+    // letters (a word is never split to fit: the text shrinks, or the layout gives it room).
+    bool fits = false;
+    bool splitsWord = false;  // a word wider than the line was cut between letters
     std::vector<TextLine> lines;
     float Height() const { return lineHeight * static_cast<float>(lines.size()); }
     float Width() const;
 };
 
 // Breaks text into lines at spaces (and at line feeds). Only a word wider than the whole line is
-// broken: after a hyphen, dash or slash where a piece fits, else between letters.
-std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int pixelSize, const TextMetrics& m);
+// broken: after a hyphen, dash or slash where a piece fits, else between letters, which
+// `splitsWord` reports.
+std::vector<TextLine> WrapWords(std::string_view text, float maxWidth, int pixelSize, const TextMetrics& m,
+                                bool* splitsWord = nullptr);
 
-// The largest pixel size from `maxPixels` down to `minPixels` at which the text fits the box;
-// if none does, the text is laid out at `minPixels` anyway (wrapped, overflowing). Without
-// `wrap` each paragraph stays on one line.
+// The largest pixel size from `maxPixels` down to `minPixels` at which the text fits the box
+// with its words whole; if none does, the text is laid out at `minPixels` anyway (wrapped,
+// overflowing). A word wider than the line even at `minPixels` makes the text smaller still,
+// down to `wordFloorPixels` (0: not below `minPixels`), rather than be cut; only below that is
+// it cut between letters.
+// Without `wrap` each paragraph stays on one line.
 TextLayout LayoutText(std::string_view text, float boxWidth, float boxHeight, int maxPixels, int minPixels,
-                      bool wrap, const TextMetrics& m);
+                      bool wrap, const TextMetrics& m, int wordFloorPixels = 0);
 
 }  // namespace fovea::sdl

@@ -584,13 +584,15 @@ Renderer::TextEntry* Renderer::TextFor(const Text& text, const Rect& out) {
     const int minPx =
         std::max(1, Round(std::min(text.minFontSize * (text.minScales ? textScale : 1.0f), text.fontSize * textScale) *
                           box.scale));
+    // A word too long for the line may go down to the smallest size at 100% rather than be cut.
+    const int wordFloorPx = std::min(minPx, std::max(1, Round(std::min(text.minFontSize, text.fontSize) * box.scale)));
     const int boxW = Round(out.w), boxH = Round(out.h);
     const Color c = darkNow ? MapColour(dark.texts, text.color) : text.color;
     std::string key;
     key.reserve(text.Get().size() + 48);
     key += text.Get();
     key += '\x1f';
-    for (int v : {maxPx, minPx, boxW, boxH, int(text.bold), int(text.wrap), int(text.align), int(c.r), int(c.g),
+    for (int v : {maxPx, minPx, wordFloorPx, boxW, boxH, int(text.bold), int(text.wrap), int(text.align), int(c.r), int(c.g),
                   int(c.b), int(c.a)}) {
         key += std::to_string(v);
         key += ',';
@@ -604,7 +606,7 @@ Renderer::TextEntry* Renderer::TextFor(const Text& text, const Rect& out) {
     TextEntry e;
     e.lastUsed = drawCount;
     TextLayout layout = LayoutText(text.Get(), static_cast<float>(boxW), static_cast<float>(boxH), maxPx, minPx,
-                                   text.wrap, fonts.Metrics(text.bold));
+                                   text.wrap, fonts.Metrics(text.bold), wordFloorPx);
     TTF_Font* font = fonts.At(layout.pixelSize, text.bold);
     int blockW = static_cast<int>(std::ceil(layout.Width()));
     int lineH = static_cast<int>(std::lround(layout.lineHeight));
@@ -759,8 +761,13 @@ void InstallFontMeasure(const std::string& assetsDir) {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    InstallTextMeasure([assetsDir](const Text& t, float width, float scale) -> float {
-        static Fonts* fonts = InitDrawing(nullptr) ? new Fonts(assetsDir, nullptr) : nullptr;  // for the process's life
+    // One set of fonts for both measures, opened at the first measure, for the process's life.
+    auto measureFonts = [assetsDir]() -> Fonts* {
+        static Fonts* fonts = InitDrawing(nullptr) ? new Fonts(assetsDir, nullptr) : nullptr;
+        return fonts;
+    };
+    InstallTextMeasure([measureFonts](const Text& t, float width, float scale) -> float {
+        Fonts* fonts = measureFonts();
         const int px = std::max(1, Round(t.fontSize * scale));
         if (!fonts || !fonts->At(px, t.bold)) return static_cast<float>(px) * 1.36f;
         // Layouts are worked out again on every change of the screen's shape and on their first
@@ -768,12 +775,21 @@ void InstallFontMeasure(const std::string& assetsDir) {
         static std::unordered_map<std::string, float> heights;
         std::string key = t.Get();
         key += '\x1f';
-        key += std::to_string(px) + ',' + std::to_string(width) + ',' + char('0' + t.bold) + char('0' + t.wrap);
+        key += std::to_string(px) + ',' + std::to_string(width) + ',' + std::to_string(t.minFontSize) + ',' +
+               char('0' + t.bold) + char('0' + t.wrap);
         if (auto it = heights.find(key); it != heights.end()) return it->second;
         if (heights.size() > 8192) heights.clear();
-        TextLayout l = LayoutText(t.Get(), width, 1e9f, px, px, t.wrap, fonts->Metrics(t.bold));
+        // As the renderer lays it out: a word too long for the line makes the text smaller.
+        const int wordFloorPx = std::min(px, std::max(1, Round(std::min(t.minFontSize, t.fontSize))));
+        TextLayout l = LayoutText(t.Get(), width, 1e9f, px, px, t.wrap, fonts->Metrics(t.bold), wordFloorPx);
         heights.emplace(std::move(key), l.Height());
         return l.Height();
+    });
+    InstallTextWidthMeasure([measureFonts](const Text& t, float scale) -> float {
+        Fonts* fonts = measureFonts();
+        const int px = std::max(1, Round(t.fontSize * scale));
+        if (!fonts || !fonts->At(px, t.bold)) return static_cast<float>(t.Get().size()) * static_cast<float>(px) * 0.52f;
+        return LayoutText(t.Get(), 1e9f, 1e9f, px, px, false, fonts->Metrics(t.bold)).Width();
     });
 }
 
