@@ -1,6 +1,6 @@
 #pragma once
 
-// The dark theme's colours in the form the window's renderer takes them.
+// The dark theme's colours, and the focus ring's, in the form the window's renderer takes them.
 
 #include "platform/sdl/renderer.h"
 #include "scene/style.h"
@@ -11,6 +11,8 @@ inline sdl::ColourScheme DarkScheme() {
     sdl::ColourScheme scheme;
     for (const auto& pair : style::kDarkText) scheme.texts.push_back(pair);
     for (const auto& pair : style::kDarkShapes) scheme.shapes.push_back(pair);
+    scheme.focusRing = style::kFocusRing;
+    scheme.focusHalo = style::kFocusHalo;
     return scheme;
 }
 

@@ -43,6 +43,12 @@ inline constexpr Color kGold{0xE0, 0xA5, 0x26, 255};
 inline constexpr Color kGoldTint{0xFB, 0xF3, 0xDF, 255};
 // The figure viewer is dark in both themes: figures read best on it.
 inline constexpr Color kViewer{0x10, 0x18, 0x20, 255};
+// The keyboard focus ring: a band just outside the control with a halo inside it. The band
+// reaches 3:1 on every ground a control stands on in its theme (the page, cards and sheets, the
+// panels' tints, the viewer, a white figure); the halo, the surface colour, sets it off from the
+// control and from a picture.
+inline constexpr Color kFocusRing{0x1F, 0x78, 0xA3, 255};
+inline constexpr Color kFocusHalo = kSurface;
 
 using ColourPair = std::pair<Color, Color>;  // light, dark
 
@@ -75,6 +81,7 @@ inline constexpr std::array kDarkShapes{
     ColourPair{kRightTint, {0x0F, 0x2D, 0x42, 255}},
     ColourPair{kWrongTint, {0x3A, 0x24, 0x12, 255}},
     ColourPair{kGoldTint, {0x3A, 0x30, 0x18, 255}},
+    ColourPair{kFocusRing, {0x33, 0x92, 0xC6, 255}},
     // Only in the art: the panels' edge, the map's shading, the primary button's light top.
     ColourPair{{0xE3, 0xE9, 0xEF, 255}, {0x2C, 0x39, 0x46, 255}},
     ColourPair{{0xEB, 0xF2, 0xF8, 255}, {0x11, 0x1C, 0x27, 255}},

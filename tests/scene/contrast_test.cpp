@@ -91,6 +91,37 @@ TEST(Contrast, EveryPairReachesItsRatioInBothThemes) {
     }
 }
 
+// The focus ring goes round whatever has the focus, so it lies on every ground a control stands
+// on: its band must stand out from each of them in both themes, and its halo from the band.
+TEST(Contrast, TheFocusRingStandsOutOnEveryGroundInBothThemes) {
+    const struct {
+        const char* what;
+        Color ground;
+        bool sameInBothThemes;  // the viewer, and the figures, which are never recoloured
+    } grounds[] = {
+        {"the page", style::kBackground, false},
+        {"cards, sheets and the map's header", style::kSurface, false},
+        {"the chosen fill", style::kPrimaryTint, false},
+        {"the right-answer panel", style::kRightTint, false},
+        {"the wrong-answer panel", style::kWrongTint, false},
+        {"the all-levels-done notice", style::kGoldTint, false},
+        {"the map's shading", {0xEB, 0xF2, 0xF8, 255}, false},
+        {"the map's lighter shading", {0xE6, 0xEE, 0xF5, 255}, false},
+        {"the figure viewer", style::kViewer, true},
+        {"a white figure (the gaps)", {0xFF, 0xFF, 0xFF, 255}, true},
+    };
+    const Color darkRing = DarkShape(style::kFocusRing);
+    for (const auto& g : grounds) {
+        const Color darkGround = g.sameInBothThemes ? g.ground : DarkShape(g.ground);
+        EXPECT_GE(Contrast(style::kFocusRing, g.ground), 3.0)
+            << "light: the focus ring " << Hex(style::kFocusRing) << " on " << g.what << " " << Hex(g.ground);
+        EXPECT_GE(Contrast(darkRing, darkGround), 3.0)
+            << "dark: the focus ring " << Hex(darkRing) << " on " << g.what << " " << Hex(darkGround);
+    }
+    EXPECT_GE(Contrast(style::kFocusRing, style::kFocusHalo), 3.0) << "light: the ring's halo";
+    EXPECT_GE(Contrast(darkRing, DarkShape(style::kFocusHalo)), 3.0) << "dark: the ring's halo";
+}
+
 TEST(Contrast, TheRatioItselfMatchesKnownValues) {
     EXPECT_NEAR(Contrast({0, 0, 0, 255}, {255, 255, 255, 255}), 21.0, 1e-9);
     EXPECT_NEAR(Contrast({0x76, 0x76, 0x76, 255}, {255, 255, 255, 255}), 4.54, 0.01);  // the well-known AA grey

@@ -246,9 +246,9 @@ void Renderer::Draw(Object& root) {
 }
 
 void Renderer::DrawFocusRing(const Rect& r) {
-    // A dark ring with a light one inside it, so that it shows on light cards and on the
-    // viewer's dark ground alike; it lies just outside the control.
-    const float gap = 6, dark = 8, light = 4;
+    // The theme's band with its halo inside, just outside the control: the band stands out from
+    // every ground of the theme, the halo sets it off from the control and from pictures.
+    const float gap = 6, band = 8, halo = 4;
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     auto ring = [&](float outset, float width, Color c) {
         const Rect o = box.ToOutput(Rect{r.x - outset, r.y - outset, r.w + 2 * outset, r.h + 2 * outset});
@@ -258,8 +258,8 @@ void Renderer::DrawFocusRing(const Rect& r) {
         SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 255);
         SDL_RenderFillRectsF(sdl, bars, 4);
     };
-    ring(gap + dark, dark, Color{0x17, 0x21, 0x2B, 255});
-    ring(gap, light, Color{0xFF, 0xFF, 0xFF, 255});
+    ring(gap + band, band, Shape(dark.focusRing));
+    ring(gap, halo, Shape(dark.focusHalo));
 }
 
 bool Renderer::CoversCanvas(Object& o) {

@@ -51,6 +51,10 @@ private:
 struct ColourScheme {
     std::vector<std::pair<Color, Color>> texts;
     std::vector<std::pair<Color, Color>> shapes;
+    // The keyboard focus ring, a band with a thin halo inside it, in the light theme's colours
+    // (`shapes` gives the dark theme's): the app sets them from its palette.
+    Color focusRing{0x17, 0x21, 0x2B, 255};
+    Color focusHalo{0xFF, 0xFF, 0xFF, 255};
 };
 Color MapColour(const std::vector<std::pair<Color, Color>>& map, Color c);  // alpha kept
 
