@@ -395,6 +395,9 @@ Object& AddAnswerRecap(Object& screen) {
     recap.Hide();
     // Read in order after the verdict, not announced on its own: the live verdict comes first.
     recap.Add<Accessible>();
+    // The page's ground behind the rows, down to the panel: the recap and the panel rise over the
+    // question as one sheet, and nothing of the answers beneath shows between the rows.
+    recap.CreateChild("Backdrop", {-kM, -style::kGap, kW, 0}).Add<Fill>(style::kBackground);
     AddRecapRow(recap, "ChosenVerdict");
     AddRecapRow(recap, "RightAnswerVerdict");
     return recap;
@@ -429,6 +432,8 @@ void LayoutChoicePanels(Object& screen, const Display& d) {
     Object* panel = view && view->wrongPanel && view->wrongPanel->IsShown() ? view->wrongPanel
                                                                              : (view ? view->rightPanel : nullptr);
     if (panel) recap.rect.y = panel->rect.y - recapH - style::kGap;
+    const float backdropH = panel ? panel->rect.y - recap.rect.y + style::kGap : 0;
+    recap.FindDescendant("Backdrop")->rect = {-kM, -style::kGap, kW, std::max(0.0f, backdropH)};
 }
 
 // After a check: a tick or a cross on every gap, the gap's text in the verdict's colour, and the

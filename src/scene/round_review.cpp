@@ -28,32 +28,18 @@ constexpr float kCardPad = 40;
 constexpr float kCardW = kW - 2 * kM;
 constexpr float kInner = kCardW - 2 * kCardPad;
 
-// How tall a wrapped text will be at its full size. The renderer measures only when drawing, so
-// this errs on the generous side (a text that still runs over shrinks to fit its rect).
-float TextHeight(const std::string& text, float size, float width) {
-    const float perLine = std::max(1.0f, std::floor(width / (0.56f * size)));
-    float lines = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        // Letters, not bytes: continuation bytes of UTF-8 take no width of their own.
-        float letters = 0;
-        for (size_t i = start; i < end; ++i) letters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        lines += std::max(1.0f, std::ceil(letters * 1.08f / perLine));
-        start = end + 1;
-    }
-    return lines * size * 1.34f + 8;
-}
+float TextScale() { return World::Current().GetDisplay().textScale; }
 
-// A block of text at `y` in the card; answers the y under it.
+// A block of text at `y` in the card, as tall as its lines at the text size; answers the y
+// under it. The cards are built when the review opens, at the text size of that moment.
 float AddBlock(Object& card, const std::string& name, float y, const std::string& text, float size, Color color,
                bool bold = false) {
-    const float h = TextHeight(text, size, kInner);
-    auto& t = Label(card, name, {kCardPad, y, kInner, h}, text, size, bold, color);
+    auto& t = Label(card, name, {kCardPad, y, kInner, 0}, text, size, bold, color);
     t.align = TextAlign::Left;
     t.verticalAlign = VerticalAlign::Top;
     t.minFontSize = std::min(size, style::kMinText);
+    const float h = TextHeight(t, kInner, TextScale()) + 8;
+    t.object().rect.h = h;
     return y + h + 12;
 }
 
@@ -79,6 +65,7 @@ float AddFigure(Object& card, float y, const FillTheGapQuestion& q) {
         auto& t = gap.Add<Text>(q.Ans(n));
         t.fontSize = style::kMinText;
         t.minFontSize = 24;
+        t.minScales = false;  // on the figure: the gaps keep their size at any text size, the label shrinks
         t.bold = true;
         t.color = style::kRightText;
     }
@@ -108,8 +95,11 @@ float BuildItem(Object& list, int index, float y, const RoundAnswer& a) {
                           right ? "Right first time" : "Missed at first", style::kBody, true,
                           right ? style::kRightText : style::kWrongText);
     verdict.align = TextAlign::Left;
+    const float verdictH = std::max(72.0f, TextHeight(verdict, kInner - 96, TextScale()) + 8);
+    verdict.object().rect.h = verdictH;
+    icon.rect.y = 32 + (verdictH - 72) / 2;
 
-    float at = 128;
+    float at = 32 + verdictH + 24;
     at = AddBlock(card, "Question", at, CallOf(q), style::kBody, style::kText, true);
     if (auto* mc = std::get_if<MultipleChoiceQuestion>(&q)) {
         at = AddBlock(card, "YourAnswer", at, "Your answer: " + a.firstAnswer, style::kBody,
