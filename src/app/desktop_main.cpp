@@ -50,6 +50,7 @@ int RunWindowed(const Options& options) {
         setup.dark = DarkScheme();
         setup.iconPath = "UI/AppIcon";
         setup.windowClass = FOVEA_APP_ID;
+        setup.quickFirstFrame = !options.automation;
         setup.firstFramePresented = [&] {
             Reflow::ReleaseHeld();
             host.FirstFramePresented();

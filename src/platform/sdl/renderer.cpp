@@ -505,12 +505,20 @@ SDL_Texture* Renderer::SizedCopy(ImageRef ref, ImageEntry& e, const Image& image
                       std::to_string(dst.w) + ',' + std::to_string(dst.h);
     if (image.fit == ImageFit::NineSlice)
         key += ',' + std::to_string(Round(image.sliceBorder * 100)) + ',' + std::to_string(Round(sliceScale * 1000));
+    // In a window's very first frame (the splash, in a window about half the canvas's size) an image
+    // within a few pixels in a hundred of its own size is copied as it is, stretched by the
+    // renderer: a smooth rescale of half a million pixels would cost that frame more than it
+    // shows. Later frames make the smooth copy.
+    const auto near = [](int drawn, int own) { return std::abs(drawn - own) * 50 <= own; };
+    const bool exact = dst.w == e.w && dst.h == e.h;
+    const bool firstFrameNear = quickFirstFrame && !exact && drawCount == 1 && near(dst.w, e.w) && near(dst.h, e.h);
+    if (firstFrameNear) key += ",first";
     auto it = sized.find(key);
     if (it != sized.end()) {
         it->second.lastUsed = drawCount;
         return it->second.texture;
     }
-    if (image.fit != ImageFit::NineSlice && dst.w == e.w && dst.h == e.h) {
+    if (image.fit != ImageFit::NineSlice && (exact || firstFrameNear)) {
         // Drawn at its own size: the decoded image itself.
         SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, e.source);
         if (!t) return nullptr;

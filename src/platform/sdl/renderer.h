@@ -80,6 +80,8 @@ public:
 
     // Clears the output and draws every shown object in tree order. Does not present.
     void Draw(Object& root);
+    // The first frame has to be quick more than smooth: see SizedCopy.
+    bool quickFirstFrame = false;
     // Drops every texture (after the renderer lost them, or to measure a cold frame).
     void ReleaseAll();
 

@@ -171,6 +171,7 @@ std::unique_ptr<WindowApp> WindowApp::Create(World& world, Log& log, WindowSetup
 WindowApp::WindowApp(World& wo, Log& l, WindowSetup s, SDL_Window* w, SDL_Renderer* r)
     : world(wo), log(l), setup(std::move(s)), window(w), sdl(r),
       renderer(std::make_unique<Renderer>(r, setup.assetsDir, &l, setup.background, setup.dark)), pointer(wo) {
+    renderer->quickFirstFrame = setup.quickFirstFrame;
     lastTick = SDL_GetTicks64();
     arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);

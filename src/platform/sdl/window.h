@@ -29,6 +29,9 @@ struct WindowSetup {
     // The window's class (X11 WM_CLASS, Wayland app id), so the desktop matches the window with
     // its menu entry and icon; empty leaves SDL's default.
     std::string windowClass;
+    // The first frame is the splash, wanted fast more than smooth (a driven window's first frame
+    // may be any screen, and its pictures are looked at closely: off there).
+    bool quickFirstFrame = false;
     // Once, right after the first frame was presented.
     std::function<void()> firstFramePresented;
     std::function<void(Key)> keyPressed;
