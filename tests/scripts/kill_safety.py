@@ -33,6 +33,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from fovea_answers import Answers  # noqa: E402
+from fovea_tree import child, find, visible  # noqa: E402
 
 TAGS = ["Basics", "Basics2", "Lacrimal", "Orbit", "Conjunctiva", "Cornea", "Episclera", "Lens",
         "Glaucoma", "Uveitis", "OcularTumors", "RetinalVascular", "AcquiredMacular",
@@ -178,30 +179,6 @@ class Session:
 
     def advance(self, seconds):
         self.act({"cmd": "advance", "seconds": seconds})
-
-
-# ---- reading the tree ----
-
-def find(node, name):
-    """First descendant (or the node itself) with the name, depth first, like the driver."""
-    if node["name"] == name:
-        return node
-    for c in node.get("children", []):
-        hit = find(c, name)
-        if hit:
-            return hit
-    return None
-
-
-def child(node, name):
-    for c in node.get("children", []):
-        if c["name"] == name:
-            return c
-    return None
-
-
-def visible(node):
-    return bool(node and node["visible"])
 
 
 # ---- a player who knows the answers ----

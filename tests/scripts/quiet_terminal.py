@@ -19,6 +19,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from fovea_answers import Answers  # noqa: E402
+from fovea_tree import find, visible  # noqa: E402
 
 FOVEA, ASSETS = sys.argv[1], sys.argv[2]
 SCREENS = ["questionsCanvas", "FillTheGapCanvas", "multipleChoicePhotoCanvas", "pairsCanvas"]
@@ -29,20 +30,6 @@ def check(ok, what, detail=""):
     print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + str(detail)[:400]))
     if not ok:
         failures.append(what)
-
-
-def find(node, name):
-    if node.get("name") == name:
-        return node
-    for c in node.get("children", []):
-        f = find(c, name)
-        if f:
-            return f
-    return None
-
-
-def visible(node):
-    return bool(node and node.get("visible"))
 
 
 def play_level(extra_args):

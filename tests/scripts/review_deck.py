@@ -14,6 +14,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from fovea_answers import Answers  # noqa: E402
+from fovea_tree import find  # noqa: E402
 
 SCREENS = ["questionsCanvas", "FillTheGapCanvas", "multipleChoicePhotoCanvas", "pairsCanvas"]
 PANELS = ["correctAnswerPanel", "wrongAnswerPanel", "correctAnswerPanelFTG", "wrongAnswerPanelFTG",
@@ -30,16 +31,6 @@ def check(cond, what):
     if not cond:
         raise Failure(what)
     print("ok: " + what)
-
-
-def find(node, name):
-    if node["name"] == name:
-        return node
-    for c in node.get("children", []):
-        hit = find(c, name)
-        if hit:
-            return hit
-    return None
 
 
 class App:
